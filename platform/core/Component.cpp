@@ -1,0 +1,46 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+
+std::string Component::TypeName() const {
+    if (const TypeInfo* info = TypeRegistry::Find(typeid(*this))) return info->name;
+    return detail::DemangledName(typeid(*this));
+}
+
+std::string Component::Describe() const {
+    return TypeName() + " on '" + (gameObject_ ? gameObject_->GetName() : std::string("?")) + "'";
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!IsAlive() || !gameObject_) return;
+    Engine::Current().OnEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return IsAlive() && enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (Engine* e = Engine::CurrentOrNull()) e->StopRoutine(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (Engine* e = Engine::CurrentOrNull()) e->StopAllRoutines(*this);
+}
+
+}  // namespace platform

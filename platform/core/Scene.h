@@ -1,0 +1,45 @@
+#pragma once
+// A loaded scene: owns its game objects (roots and their children).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& GetName() const { return name_; }
+    // -1 for scenes outside the build list (the kept-across-loads scene, tests).
+    int GetBuildIndex() const { return buildIndex_; }
+    bool IsLoaded() const { return loaded_; }
+    // Root objects in creation order (alive ones).
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Every object of the scene, parents before children.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+    friend class SceneLoader;
+
+    std::unique_ptr<GameObject> Take(GameObject* object);
+    void Adopt(std::unique_ptr<GameObject> object);
+    void PurgeDead();
+
+    std::string name_;
+    int buildIndex_;
+    bool loaded_ = false;
+    bool hasDead_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+}  // namespace platform

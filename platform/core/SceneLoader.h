@@ -1,0 +1,71 @@
+#pragma once
+// Scene files and templates.
+//
+// A scene file (assets/scenes/<Name>.scene.json):
+//   {"objects": [
+//     {"name": "Door", "id": "door", "tag": "Untagged", "layer": "Default", "active": true,
+//      "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//      "parent": "Level",                       // optional; or nest under "children"
+//      "components": [{"type": "Animator", "id": "doorAnim", "enabled": true, "<field>": <value>}],
+//      "children": [ ...objects... ]},
+//     {"template": "Guard", "name": "Guard 1", "position": [...],
+//      "overrides": {"": {"Guard": {"speed": 3}}, "Body/Hand": {"HitBox": {"damage": 5}}},
+//      "children": [ ...extra objects... ]}
+//   ]}
+// References are "#id" or a path of names from a scene root ("Level/Door").
+// Inside a template file, paths are relative to the template's root ("." is
+// the root) and ids are local to each instance; override values resolve in the
+// scene. A template file (assets/templates/<Name>.template.json) holds one
+// object.
+//
+// Loading reports every problem (unknown component or field, wrong value type,
+// dangling reference, duplicate id, ...) with the file and the JSON path, and
+// refuses the scene rather than building half of it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+struct LoadProblem {
+    std::string file;
+    std::string path;  // JSON path, "$" for the document
+    std::string message;
+    std::string ToString() const { return file + ": " + path + ": " + message; }
+};
+
+class Template final : public Asset {
+public:
+    Template(Json root, std::string file) : root_(std::move(root)), file_(std::move(file)) {}
+    const Json& Root() const { return root_; }
+    const std::string& File() const { return file_; }
+    // Loads assets/templates/<name>.template.json.
+    static std::shared_ptr<Template> LoadByName(const std::string& name, std::string& error);
+
+private:
+    Json root_;
+    std::string file_;
+};
+
+class SceneLoader {
+public:
+    // Builds the objects of `doc` into `scene` (a staging scene: nothing is
+    // awoken). Returns the problems; on any problem the caller unloads the scene.
+    static std::vector<LoadProblem> Build(const Json& doc, const std::string& file, Scene& scene);
+    // Instantiates a template into the active scene (or under `parent`), at a
+    // world pose, active and awoken. Logs the problems and returns nullptr when
+    // the template is invalid.
+    static GameObject* Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent = nullptr);
+    static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+                                   const Quaternion& rotation, Transform* parent = nullptr);
+};
+
+// Parses JSON text; on failure fills a problem with the line and column.
+bool ParseJsonDocument(const std::string& text, const std::string& file, Json& out, LoadProblem& problem);
+
+}  // namespace platform

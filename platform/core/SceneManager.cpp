@@ -1,0 +1,206 @@
+#include "platform/core/SceneManager.h"
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+double gSimulatedLoadSeconds = 0.0;
+
+void LogProblems(const std::vector<LoadProblem>& problems) {
+    for (const auto& p : problems) Log::Error(p.ToString());
+}
+
+bool ResolveBuildScene(const std::string& name, int& index) {
+    index = ProjectSettings::Current().BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings or the scene name is "
+                   "misspelled");
+        return false;
+    }
+    return true;
+}
+
+bool ResolveBuildIndex(int index, std::string& name) {
+    const auto& scenes = ProjectSettings::Current().BuildScenes();
+    if (index < 0 || index >= static_cast<int>(scenes.size())) {
+        Log::Error("Cannot load scene: invalid scene build index " + std::to_string(index) + " (the build list has " +
+                   std::to_string(scenes.size()) + " scenes)");
+        return false;
+    }
+    name = scenes[static_cast<std::size_t>(index)];
+    return true;
+}
+
+void FinishLoad(Engine& engine, Scene& scene, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        // The old scenes go first; the new one is already built (staging).
+        std::vector<Scene*> old;
+        for (Scene* s : engine.LoadedScenes())
+            if (s != &engine.KeptScene() && s != &scene) old.push_back(s);
+        for (Scene* s : old) engine.UnloadScene(*s);
+    }
+    engine.ActivateScene(scene);
+    if (mode == LoadSceneMode::Single) engine.SetActiveScene(&scene);
+    engine.SceneLoaded().Invoke(&scene, mode);
+}
+
+Scene* BuildStaging(const Json& doc, const std::string& name, int buildIndex, const std::string& file,
+                    std::vector<LoadProblem>& problems) {
+    Engine& engine = Engine::Current();
+    Scene& staging = engine.CreateStagingScene(name, buildIndex);
+    problems = SceneLoader::Build(doc, file, staging);
+    if (!problems.empty()) {
+        engine.UnloadScene(staging);
+        return nullptr;
+    }
+    return &staging;
+}
+
+Scene* BuildStagingFromFile(const std::string& path, const std::string& name, int buildIndex,
+                            std::vector<LoadProblem>& problems) {
+    std::string text;
+    std::string error;
+    if (!Assets::ReadText(path, text, error)) {
+        problems = {LoadProblem{path, "$", "the scene file cannot be read"}};
+        return nullptr;
+    }
+    Json doc;
+    LoadProblem p;
+    if (!ParseJsonDocument(text, path, doc, p)) {
+        problems = {p};
+        return nullptr;
+    }
+    return BuildStaging(doc, name, buildIndex, path, problems);
+}
+
+}  // namespace
+
+std::string SceneManager::SceneFilePath(const std::string& name) { return Assets::PathOf("scenes", name, ".scene.json"); }
+
+void SceneManager::SetSimulatedLoadSeconds(double seconds) { gSimulatedLoadSeconds = seconds < 0 ? 0 : seconds; }
+
+bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    int index = -1;
+    if (!ResolveBuildScene(name, index)) return false;
+    Engine::Current().AtFrameEnd([name, index, mode] {
+        std::vector<LoadProblem> problems;
+        Scene* s = BuildStagingFromFile(SceneFilePath(name), name, index, problems);
+        if (!s) {
+            LogProblems(problems);
+            return;
+        }
+        FinishLoad(Engine::Current(), *s, mode);
+    });
+    return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    std::string name;
+    if (!ResolveBuildIndex(buildIndex, name)) return false;
+    return LoadScene(name, mode);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    int index = -1;
+    if (!ResolveBuildScene(name, index)) return nullptr;
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->name_ = name;
+    op->buildIndex_ = index;
+    op->mode_ = mode;
+    const std::int64_t requested = Engine::Current().FrameCount();
+    Engine::Current().AtFrameEnd([op, requested] {
+        (void)requested;
+        Step(op);
+    });
+    return op;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    std::string name;
+    if (!ResolveBuildIndex(buildIndex, name)) return nullptr;
+    return LoadSceneAsync(name, mode);
+}
+
+bool SceneManager::Prepare(SceneLoadOperation& op) {
+    std::vector<LoadProblem> problems;
+    op.scene_ = BuildStagingFromFile(SceneFilePath(op.name_), op.name_, op.buildIndex_, problems);
+    if (!op.scene_) {
+        LogProblems(problems);
+        op.failed_ = true;
+        op.done_ = true;
+        op.progress_ = 1.0f;
+        return false;
+    }
+    op.prepared_ = true;
+    op.preparedAt_ = Engine::Current().UnscaledTime();
+    return true;
+}
+
+void SceneManager::Activate(SceneLoadOperation& op) {
+    Scene* s = op.scene_;
+    op.scene_ = nullptr;
+    FinishLoad(Engine::Current(), *s, op.mode_);
+    op.scene_ = s;
+    op.progress_ = 1.0f;
+    op.done_ = true;
+}
+
+void SceneManager::Step(const std::shared_ptr<SceneLoadOperation>& op) {
+    Engine& engine = Engine::Current();
+    if (!op->prepared_) {
+        if (!Prepare(*op)) return;
+        op->progress_ = gSimulatedLoadSeconds > 0 ? 0.0f : 0.9f;
+        // Activation happens at the end of a later frame at the earliest.
+        engine.AtFrameEnd([op] { Step(op); });
+        return;
+    }
+    if (gSimulatedLoadSeconds > 0) {
+        const double t = (engine.UnscaledTime() - op->preparedAt_) / gSimulatedLoadSeconds;
+        op->progress_ = static_cast<float>(std::min(0.9, 0.9 * t));
+    }
+    if (op->progress_ >= 0.9f && op->allowSceneActivation) {
+        Activate(*op);
+        return;
+    }
+    engine.AtFrameEnd([op] { Step(op); });
+}
+
+Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode, std::vector<LoadProblem>* problems) {
+    const std::string path = SceneFilePath(name);
+    if (path.empty()) {
+        if (problems) *problems = {LoadProblem{name, "$", "not a valid scene name"}};
+        return nullptr;
+    }
+    return LoadSceneFile(path, name, ProjectSettings::Current().BuildIndexOf(name), mode, problems);
+}
+
+Scene* SceneManager::LoadSceneFile(const std::string& path, const std::string& sceneName, int buildIndex,
+                                   LoadSceneMode mode, std::vector<LoadProblem>* problems) {
+    std::vector<LoadProblem> local;
+    Scene* s = BuildStagingFromFile(path, sceneName, buildIndex, local);
+    if (problems) *problems = local;
+    if (!s) return nullptr;
+    FinishLoad(Engine::Current(), *s, mode);
+    return s;
+}
+
+Scene* SceneManager::LoadSceneJson(const Json& doc, const std::string& sceneName, LoadSceneMode mode,
+                                   std::vector<LoadProblem>* problems, const std::string& file) {
+    std::vector<LoadProblem> local;
+    Scene* s = BuildStaging(doc, sceneName, ProjectSettings::Current().BuildIndexOf(sceneName), file, local);
+    if (problems) *problems = local;
+    if (!s) return nullptr;
+    FinishLoad(Engine::Current(), *s, mode);
+    return s;
+}
+
+Scene* SceneManager::GetActiveScene() { return Engine::Current().GetActiveScene(); }
+void SceneManager::SetActiveScene(Scene* scene) { Engine::Current().SetActiveScene(scene); }
+Scene* SceneManager::GetSceneByName(const std::string& name) { return Engine::Current().FindScene(name); }
+int SceneManager::SceneCount() { return static_cast<int>(Engine::Current().LoadedScenes().size()) - 1; }
+int SceneManager::SceneCountInBuildSettings() {
+    return static_cast<int>(ProjectSettings::Current().BuildScenes().size());
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent.
+// Conventions (see platform/math/Math.h): X right, Y up, Z forward; Euler
+// angles in degrees. World values are computed from the parent chain.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Transform final : public Component {
+public:
+    Vector3 GetPosition() const;
+    void SetPosition(const Vector3& world);
+    Quaternion GetRotation() const;
+    void SetRotation(const Quaternion& world);
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+    Vector3 GetEulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+    Vector3 GetLossyScale() const;
+
+    const Vector3& GetLocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    const Quaternion& GetLocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    Vector3 GetLocalEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+    const Vector3& GetLocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+    Vector3 Forward() const;
+    Vector3 Right() const;
+    Vector3 Up() const;
+    void SetForward(const Vector3& forward);
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
+
+    Transform* GetParent() const { return parent_; }
+    // Moves this transform under `parent` (nullptr: a root of the parent's
+    // scene or of its own). Keeps the world pose when worldPositionStays.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& Root();
+    const std::vector<Transform*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // Finds a descendant by a '/'-separated path of names.
+    Transform* Find(const std::string& path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;
+
+    // Local-to-world matrix.
+    glm::mat4 LocalToWorld() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/net/HttpRequest.h"
+
+#include <curl/curl.h>
+
+#include <utility>
+
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+
+const char* HttpResultName(HttpResult result) {
+    switch (result) {
+        case HttpResult::InProgress: return "InProgress";
+        case HttpResult::Success: return "Success";
+        case HttpResult::ConnectionError: return "ConnectionError";
+        case HttpResult::ProtocolError: return "ProtocolError";
+    }
+    return "?";
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpRequestOptions options) {
+    if (HttpClient* client = HttpClient::Current()) return client->Get(std::move(url), options);
+    auto request = std::make_shared<HttpRequest>(PrivateTag{}, std::move(url), options);
+    request->Fail(HttpResult::ConnectionError, "No HTTP client is running");
+    return request;
+}
+
+HttpRequest::HttpRequest(PrivateTag, std::string url, HttpRequestOptions options)
+    : url_(std::move(url)), options_(options) {}
+
+HttpRequest::~HttpRequest() { Release(); }
+
+float HttpRequest::Progress() const {
+    if (IsDone()) return 1.0f;
+    if (!easy_) return 0.0f;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return 0.0f;
+    const double ratio = static_cast<double>(body_.size()) / static_cast<double>(length);
+    return ratio >= 1.0 ? 1.0f : static_cast<float>(ratio);
+}
+
+std::span<const std::uint8_t> HttpRequest::Bytes() const {
+    return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
+}
+
+std::string_view HttpRequest::Text() const {
+    std::string_view text(body_);
+    if (options_.body == HttpBodyKind::Text && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+void HttpRequest::Abort() {
+    if (IsDone()) return;
+    Fail(HttpResult::ConnectionError, "Request aborted");
+    body_.clear();
+    Release();
+}
+
+std::size_t HttpRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    const std::size_t bytes = size * count;
+    if (bytes > request->bodyLimit_ - request->body_.size()) {
+        // Returning short makes libcurl stop the transfer with a write error.
+        request->bodyTooLarge_ = true;
+        return 0;
+    }
+    request->body_.append(data, bytes);
+    return bytes;
+}
+
+void HttpRequest::Fail(HttpResult result, std::string error) {
+    if (IsDone()) return;
+    result_ = result;
+    error_ = std::move(error);
+}
+
+void HttpRequest::Complete(int curlCode) {
+    const auto code = static_cast<CURLcode>(curlCode);
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &statusCode_);
+    if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        body_.clear();
+        Fail(HttpResult::ProtocolError, "Body larger than the limit of " + std::to_string(bodyLimit_) + " bytes");
+    } else if (code != CURLE_OK) {
+        body_.clear();
+        std::string message = curlError_ && curlError_[0] != '\0' ? curlError_.get() : curl_easy_strerror(code);
+        Fail(HttpResult::ConnectionError, std::move(message));
+    } else if (statusCode_ == 0 || (statusCode_ >= 200 && statusCode_ < 300)) {
+        // A finished file:// transfer has no status; an http(s) one always has.
+        result_ = HttpResult::Success;
+    } else {
+        Fail(HttpResult::ProtocolError, "HTTP " + std::to_string(statusCode_));
+    }
+    Release();
+}
+
+void HttpRequest::Release() {
+    if (client_) client_->Detach(*this);
+    client_ = nullptr;
+    if (easy_) curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+}
+
+}  // namespace platform

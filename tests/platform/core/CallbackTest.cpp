@@ -1,0 +1,154 @@
+// CallbackList and SceneEvent semantics.
+#include <gtest/gtest.h>
+
+#include "platform/core/CallbackList.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneEvent.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+struct Counter {
+    int a = 0, b = 0;
+    void A() { ++a; }
+    void B() { ++b; }
+};
+
+class Target : public Component {
+public:
+    int hits = 0;
+    int lastInt = 0;
+    std::string lastText;
+    static void Describe(TypeBuilder<Target>& t) {
+        t.Method("Hit", &Target::Hit);
+        t.Method("Take", static_cast<void (Target::*)(int)>(&Target::Take));
+        t.Method("Take", static_cast<void (Target::*)(std::string)>(&Target::Take));
+    }
+    void Hit() { ++hits; }
+    void Take(int v) { lastInt = v; }
+    void Take(std::string s) { lastText = std::move(s); }
+};
+
+class Emitter : public Component {
+public:
+    SceneEvent<> OnFire;
+    SceneEvent<int> OnValue;
+    static void Describe(TypeBuilder<Emitter>& t) {
+        t.Field("OnFire", &Emitter::OnFire);
+        t.Field("OnValue", &Emitter::OnValue);
+    }
+};
+
+}  // namespace
+
+TAVREL_REGISTER_COMPONENT(Target)
+TAVREL_REGISTER_COMPONENT(Emitter)
+
+TEST(CallbackList, IsEmptyUntilTheFirstAdditionAndAgainAfterTheLastRemoval) {
+    CallbackList<> list;
+    Counter c;
+    EXPECT_TRUE(list.IsEmpty());
+    list.Add(&c, &Counter::A);
+    EXPECT_FALSE(list.IsEmpty());
+    EXPECT_TRUE(list.Remove(&c, &Counter::A));
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(CallbackList, RemoveTakesOutTheLastMatchingEntryOnly) {
+    CallbackList<> list;
+    Counter c;
+    std::vector<std::string> order;
+    list.Add(&c, &Counter::A);
+    list.Add([&] { order.push_back("lambda"); });
+    list.Add(&c, &Counter::A);
+    list.Add(&c, &Counter::B);
+    list.Invoke();
+    EXPECT_EQ(c.a, 2);
+    EXPECT_TRUE(list.Remove(&c, &Counter::A));
+    EXPECT_EQ(list.Count(), 3u);
+    list.Invoke();
+    EXPECT_EQ(c.a, 3);
+    EXPECT_EQ(c.b, 2);
+    Counter other;
+    EXPECT_FALSE(list.Remove(&other, &Counter::A)) << "another target's entry does not match";
+    EXPECT_TRUE(list.Remove(&c, &Counter::A));
+    EXPECT_FALSE(list.Remove(&c, &Counter::A));
+    EXPECT_EQ(list.Count(), 2u);
+}
+
+TEST(CallbackList, AdditionsDuringAnInvocationCountFromTheNextOne) {
+    CallbackList<> list;
+    int late = 0;
+    list.Add([&] { list.Add([&] { ++late; }); });
+    list.Invoke();
+    EXPECT_EQ(late, 0);
+    list.Invoke();
+    EXPECT_EQ(late, 1);
+}
+
+TEST(CallbackList, RemovalsDuringAnInvocationDoNotSkipTheCurrentWalk) {
+    CallbackList<> list;
+    Counter c;
+    list.Add([&] { list.Remove(&c, &Counter::A); });
+    list.Add(&c, &Counter::A);
+    list.Invoke();
+    EXPECT_EQ(c.a, 1) << "the snapshot still holds the removed entry";
+    list.Invoke();
+    EXPECT_EQ(c.a, 1);
+}
+
+TEST(CallbackList, ADestroyedTargetStaysAndItsCallIsContained) {
+    testsupport::TestWorld world;
+    CallbackList<> list;
+    auto& t = GameObject::Create("T").AddComponent<Target>();
+    int after = 0;
+    list.Add(&t, &Target::Hit);
+    list.Add([&] { ++after; });
+    DestroyImmediate(&t.GetGameObject());
+    list.Invoke();
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(world.log().HasContaining("MissingReferenceError"));
+}
+
+TEST(SceneEvent, BoundListenersRunBeforeRunTimeOnesAndSurviveRemoveAll) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "T", "components": [{"type": "Target"}]},
+        {"name": "E", "components": [{"type": "Emitter",
+            "OnFire": [{"target": "T", "component": "Target", "method": "Hit"},
+                       {"target": "T", "component": "Target", "method": "Take", "args": ["seven"]},
+                       {"target": "T", "component": "Target", "method": "Take", "args": [7]}],
+            "OnValue": [{"target": "T", "component": "Target", "method": "Take", "dynamic": true}]}]}
+    ]})");
+    auto* e = FindObjectOfType<Emitter>();
+    auto* t = FindObjectOfType<Target>();
+    ASSERT_TRUE(e && t);
+    std::vector<int> seen;
+    e->OnFire.AddListener([&] { seen.push_back(t->hits); });
+    e->OnFire.Invoke();
+    EXPECT_EQ(t->hits, 1);
+    EXPECT_EQ(t->lastText, "seven");
+    EXPECT_EQ(t->lastInt, 7);
+    EXPECT_EQ(seen, std::vector<int>{1});
+    e->OnFire.RemoveAllListeners();
+    e->OnFire.Invoke();
+    EXPECT_EQ(t->hits, 2);
+    EXPECT_EQ(seen.size(), 1u);
+    e->OnValue.Invoke(42);
+    EXPECT_EQ(t->lastInt, 42);
+}
+
+TEST(SceneEvent, GameObjectMethodsCanBeBound) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Door"},
+        {"name": "E", "components": [{"type": "Emitter",
+            "OnFire": [{"target": "Door", "method": "SetActive", "args": [false]}]}]}
+    ]})");
+    FindObjectOfType<Emitter>()->OnFire.Invoke();
+    EXPECT_EQ(world.engine().FindGameObject("Door"), nullptr);
+}

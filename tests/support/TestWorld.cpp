@@ -1,0 +1,64 @@
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/storage/DataPath.h"
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/tavrel-test-XXXXXX";
+    const char* p = mkdtemp(tmpl);
+    path_ = p ? p : "/tmp/tavrel-test-fallback";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+std::string MakeDataDir() {
+    char tmpl[] = "/tmp/tavrel-data-XXXXXX";
+    const char* p = mkdtemp(tmpl);
+    return p ? p : "/tmp/tavrel-data-fallback";
+}
+}  // namespace
+
+TestWorld::TestWorld(double fps) : dataDir_(MakeDataDir()), frameTime_(1.0 / fps) {
+    platform::DataPath::SetPersistentDataPath(dataDir_);
+    platform::Log::Enabled(true);
+}
+
+TestWorld::~TestWorld() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+    platform::Log::Enabled(true);
+}
+
+void TestWorld::Seconds(double seconds) {
+    const int frames = static_cast<int>(seconds / frameTime_ + 0.5);
+    Frames(frames);
+}
+
+platform::Scene* TestWorld::Load(const std::string& json, const std::string& name, platform::LoadSceneMode mode) {
+    platform::Json doc = platform::Json::parse(json);
+    std::vector<platform::LoadProblem> problems;
+    platform::Scene* s = platform::SceneManager::LoadSceneJson(doc, name, mode, &problems, name + ".scene.json");
+    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    return s;
+}
+
+std::vector<std::string> TestWorld::LoadProblems(const std::string& json, const std::string& name) {
+    platform::Json doc = platform::Json::parse(json);
+    std::vector<platform::LoadProblem> problems;
+    platform::SceneManager::LoadSceneJson(doc, name, platform::LoadSceneMode::Single, &problems, name + ".scene.json");
+    std::vector<std::string> out;
+    for (const auto& p : problems) out.push_back(p.path + ": " + p.message);
+    return out;
+}
+
+}  // namespace testsupport

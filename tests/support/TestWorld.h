@@ -1,0 +1,55 @@
+#pragma once
+// A test world: a fresh engine on a manual clock, a temporary data folder,
+// and a capture of the log. Build scenes from JSON text, run frames, read the
+// log.
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+namespace testsupport {
+
+class TestWorld {
+public:
+    explicit TestWorld(double fps = 60.0);
+    ~TestWorld();
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    platform::Engine& engine() { return engine_; }
+    platform::LogCapture& log() { return log_; }
+    const std::string& dataDir() const { return dataDir_; }
+    double frameTime() const { return frameTime_; }
+
+    void Frame() { engine_.Step(frameTime_); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Runs frames until `seconds` of unscaled time have passed.
+    void Seconds(double seconds);
+    // Loads a scene from JSON text; fails the current test on problems.
+    platform::Scene* Load(const std::string& json, const std::string& name = "Test",
+                          platform::LoadSceneMode mode = platform::LoadSceneMode::Single);
+    // Loads and returns the problems as "path: message" lines (file omitted).
+    std::vector<std::string> LoadProblems(const std::string& json, const std::string& name = "Test");
+
+private:
+    std::string dataDir_;
+    double frameTime_;
+    platform::LogCapture log_;
+    platform::Engine engine_;
+};
+
+// A fresh temporary folder, removed with its contents on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace testsupport
