@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/math/Random.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/storage/DataPath.h"
 
 namespace testsupport {
@@ -30,6 +32,9 @@ std::string MakeDataDir() {
 
 TestWorld::TestWorld(double fps) : dataDir_(MakeDataDir()), frameTime_(1.0 / fps) {
     platform::DataPath::SetPersistentDataPath(dataDir_);
+    platform::Prefs::Open(dataDir_ + "/Preferences.db");
+    platform::Random::InitState(0);
+    platform::Time::SetTimeScale(1.0f);
     platform::Log::Enabled(true);
 }
 
