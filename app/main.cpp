@@ -1,1 +1,34 @@
-int main() { return 0; }
+// tavrel: the game's executable. `tavrel run` plays headless on a manual
+// clock (deterministic); see README.md for the options.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RunCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tavrel: a third-person prison stealth game, headless front end"};
+    app.require_subcommand(1);
+
+    app::RunOptions run;
+    CLI::App* runCmd = app.add_subcommand("run", "Play a scene headless on a fixed step and print the log");
+    runCmd->add_option("--scene", run.scene, "Scene name (default: the first scene of the build list)");
+    runCmd->add_option("--data-dir", run.dataDir, "The app's private data folder (default: the user's data folder)");
+    runCmd->add_option("--assets", run.assets, "Asset folder (default: the source tree's assets)");
+    auto* secondsOpt = runCmd->add_option("--seconds", run.seconds, "Stop after this many seconds of play");
+    runCmd->add_option("--frames", run.frames, "Stop after this many frames")->excludes(secondsOpt);
+    runCmd->add_option("--fps", run.fps, "Frames per second of the manual clock")->check(CLI::Range(1.0, 1000.0));
+    runCmd->add_option("--seed", run.seed, "Seed of the random service");
+    runCmd->add_option("--press", run.presses, "Click the UI button at object PATH at S seconds (PATH@S)");
+    runCmd->add_option("--input", run.inputFile, "Input timeline file (axes, buttons, touches)");
+    runCmd->add_option("--until-log", run.untilLog, "Stop at the first log line containing TEXT");
+    runCmd->add_option("--events", run.eventsFile, "Write analytics and ad decisions as JSON lines to FILE");
+    runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");
+
+    CLI11_PARSE(app, argc, argv);
+    if (runCmd->parsed()) return app::Run(run);
+    return 2;
+}

@@ -1,5 +1,5 @@
 // libFuzzer target for the binary record reader (outside data: the save file).
-// Build (not part of the CMake build):
+// Built by the `fuzz` preset (clang), or by hand:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
 //     fuzz/serializer_fuzz.cpp platform/storage/BinaryReader.cpp \
 //     platform/storage/BinaryWriter.cpp platform/storage/SerializedRecord.cpp -o serializer_fuzz

@@ -37,23 +37,25 @@ public:
         requires std::is_base_of_v<C, T>
     void Add(T* target, void (C::*method)(Args...)) {
         Entry e;
-        e.target = static_cast<C*>(target);
+        e.hot.target = static_cast<C*>(target);
         if constexpr (std::is_base_of_v<Object, T>) {
-            e.object = target;
-            e.life = target->LifeHandle();
+            e.cold.object = target;
+            e.cold.life = target->LifeHandle();
+            e.hot.life = e.cold.life.get();
         }
-        static_assert(sizeof(method) <= sizeof(e.method));
-        std::memcpy(e.method, &method, sizeof(method));
-        e.call = &CallMember<C>;
+        static_assert(sizeof(method) <= sizeof(e.hot.method));
+        std::memcpy(e.hot.method, &method, sizeof(method));
+        e.hot.call = &CallMember<C>;
         Append(std::move(e));
     }
     // Appends a free callback; returns an id for RemoveById.
     std::size_t Add(Fn fn) {
         Entry e;
-        e.fn = std::make_shared<Fn>(std::move(fn));
+        e.cold.fn = std::make_shared<Fn>(std::move(fn));
+        e.hot.target = e.cold.fn.get();
         const std::size_t id = ++lastId_;
-        e.id = id;
-        e.call = &CallFn;
+        e.cold.id = id;
+        e.hot.call = &CallFn;
         Append(std::move(e));
         return id;
     }
@@ -63,10 +65,10 @@ public:
     bool Remove(T* target, void (C::*method)(Args...)) {
         if (!entries_) return false;
         const void* t = static_cast<C*>(target);
-        char bytes[sizeof(Entry::method)] = {};
+        char bytes[sizeof(Hot::method)] = {};
         std::memcpy(bytes, &method, sizeof(method));
-        for (std::size_t i = entries_->size(); i-- > 0;) {
-            const Entry& e = (*entries_)[i];
+        for (std::size_t i = entries_->hot.size(); i-- > 0;) {
+            const Hot& e = entries_->hot[i];
             if (e.target == t && e.call == &CallMember<C> && std::memcmp(e.method, bytes, sizeof(bytes)) == 0) {
                 EraseAt(i);
                 return true;
@@ -76,8 +78,8 @@ public:
     }
     bool RemoveById(std::size_t id) {
         if (!entries_) return false;
-        for (std::size_t i = entries_->size(); i-- > 0;) {
-            if ((*entries_)[i].id == id) {
+        for (std::size_t i = entries_->cold.size(); i-- > 0;) {
+            if (entries_->cold[i].id == id) {
                 EraseAt(i);
                 return true;
             }
@@ -85,63 +87,84 @@ public:
         return false;
     }
     // Empty (null) until the first registration, and again once all are removed.
-    bool IsEmpty() const { return !entries_ || entries_->empty(); }
-    std::size_t Count() const { return entries_ ? entries_->size() : 0; }
+    bool IsEmpty() const { return !entries_ || entries_->hot.empty(); }
+    std::size_t Count() const { return entries_ ? entries_->hot.size() : 0; }
     void Clear() { entries_.reset(); }
 
     void Invoke(Args... args) const {
-        std::shared_ptr<const std::vector<Entry>> snapshot = entries_;
+        std::shared_ptr<const Storage> snapshot = entries_;
         if (!snapshot) return;
-        for (const Entry& e : *snapshot) {
+        const Hot* hot = snapshot->hot.data();
+        const std::size_t n = snapshot->hot.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Hot& e = hot[i];
             try {
                 if (e.life && !e.life->alive) ThrowMissingReference(typeid(Object), true);
                 e.call(e, args...);
             } catch (...) {
-                detail::ReportCallbackException(e.life && e.life->alive ? e.object : nullptr, std::current_exception());
+                const Cold& c = snapshot->cold[i];
+                detail::ReportCallbackException(c.life && c.life->alive ? c.object : nullptr, std::current_exception());
             }
         }
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
-    struct Entry {
+    // What an invocation reads, packed for the walk.
+    struct Hot {
+        void (*call)(const Hot&, Args...) = nullptr;
         void* target = nullptr;
+        const detail::Life* life = nullptr;
+        alignas(void*) char method[2 * sizeof(void*)] = {};
+    };
+    // What keeps the entry's targets alive and identifies it.
+    struct Cold {
         const Object* object = nullptr;
         std::shared_ptr<detail::Life> life;
-        alignas(void*) char method[2 * sizeof(void*)] = {};
         std::shared_ptr<Fn> fn;
         std::size_t id = 0;
-        void (*call)(const Entry&, Args...) = nullptr;
+    };
+    struct Entry {
+        Hot hot;
+        Cold cold;
+    };
+    struct Storage {
+        std::vector<Hot> hot;
+        std::vector<Cold> cold;
     };
 
     template <class C>
-    static void CallMember(const Entry& e, Args... args) {
+    static void CallMember(const Hot& e, Args... args) {
         void (C::*m)(Args...);
         std::memcpy(&m, e.method, sizeof(m));
         (static_cast<C*>(e.target)->*m)(args...);
     }
-    static void CallFn(const Entry& e, Args... args) { (*e.fn)(args...); }
+    static void CallFn(const Hot& e, Args... args) { (*static_cast<Fn*>(e.target))(args...); }
 
     void Append(Entry e) {
-        auto next = std::make_shared<std::vector<Entry>>();
+        auto next = std::make_shared<Storage>();
         if (entries_) {
-            next->reserve(entries_->size() + 1);
-            *next = *entries_;
+            next->hot.reserve(entries_->hot.size() + 1);
+            next->cold.reserve(entries_->cold.size() + 1);
+            next->hot = entries_->hot;
+            next->cold = entries_->cold;
         }
-        next->push_back(std::move(e));
+        next->hot.push_back(e.hot);
+        next->cold.push_back(std::move(e.cold));
         entries_ = std::move(next);
     }
     void EraseAt(std::size_t i) {
-        auto next = std::make_shared<std::vector<Entry>>(*entries_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        if (next->empty()) {
+        auto next = std::make_shared<Storage>(*entries_);
+        next->hot.erase(next->hot.begin() + static_cast<std::ptrdiff_t>(i));
+        next->cold.erase(next->cold.begin() + static_cast<std::ptrdiff_t>(i));
+        if (next->hot.empty()) {
             entries_.reset();
         } else {
             entries_ = std::move(next);
         }
     }
 
-    std::shared_ptr<const std::vector<Entry>> entries_;
+    std::shared_ptr<const Storage> entries_;
     std::size_t lastId_ = 0;
 };
 

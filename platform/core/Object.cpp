@@ -4,11 +4,75 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
 std::atomic<std::int64_t> gNextId{1};
-}
+
+// Life blocks come from a pool of fixed-size slots carved from large chunks,
+// so the blocks of objects created together sit together in memory: per-frame
+// walks that check liveness (callback lists, tweens) then read them in order
+// instead of touching scattered heap blocks.
+template <class U>
+class LifePoolAllocator {
+public:
+    using value_type = U;
+    LifePoolAllocator() = default;
+    template <class V>
+    LifePoolAllocator(const LifePoolAllocator<V>&) {}
+
+    U* allocate(std::size_t n) {
+        if (n != 1) return static_cast<U*>(::operator new(n * sizeof(U)));
+        Pool& p = GetPool();
+        std::lock_guard lock(p.mutex);
+        if (!p.free) {
+            auto chunk = std::make_unique<Slot[]>(kChunk);
+            // Hand out slots in address order.
+            p.free = &chunk[0];
+            for (std::size_t i = 0; i + 1 < kChunk; ++i) chunk[i].next = &chunk[i + 1];
+            chunk[kChunk - 1].next = nullptr;
+            p.chunks.push_back(std::move(chunk));
+        }
+        Slot* s = p.free;
+        p.free = s->next;
+        return reinterpret_cast<U*>(s);
+    }
+    void deallocate(U* ptr, std::size_t n) {
+        if (n != 1) {
+            ::operator delete(ptr);
+            return;
+        }
+        Pool& p = GetPool();
+        std::lock_guard lock(p.mutex);
+        Slot* s = reinterpret_cast<Slot*>(ptr);
+        s->next = p.free;
+        p.free = s;
+    }
+    template <class V>
+    bool operator==(const LifePoolAllocator<V>&) const {
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+    union Slot {
+        Slot* next;
+        alignas(U) unsigned char bytes[sizeof(U)];
+    };
+    struct Pool {
+        std::mutex mutex;
+        Slot* free = nullptr;
+        std::vector<std::unique_ptr<Slot[]>> chunks;
+    };
+    // Never destroyed: blocks may be released during static destruction.
+    static Pool& GetPool() {
+        static Pool* pool = new Pool();
+        return *pool;
+    }
+};
+}  // namespace
 
 namespace detail {
 std::string DemangledName(const std::type_info& type) {
@@ -28,7 +92,8 @@ std::string DemangledName(const std::type_info& type) {
 }
 }  // namespace detail
 
-Object::Object() : life_(std::make_shared<detail::Life>()), id_(gNextId.fetch_add(1)) {}
+Object::Object()
+    : life_(std::allocate_shared<detail::Life>(LifePoolAllocator<detail::Life>())), id_(gNextId.fetch_add(1)) {}
 
 Object::~Object() { life_->alive = false; }
 

@@ -21,6 +21,7 @@ Vector3 Transform::GetPosition() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++changeCount_;
 }
 
 Quaternion Transform::GetRotation() const {
@@ -29,6 +30,7 @@ Quaternion Transform::GetRotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world) : world;
+    ++changeCount_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -39,7 +41,10 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 Vector3 Transform::GetEulerAngles() const { return EulerAngles(GetRotation()); }
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
 Vector3 Transform::GetLocalEulerAngles() const { return EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Euler(degrees);
+    ++changeCount_;
+}
 
 Vector3 Transform::GetLossyScale() const {
     return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_;
@@ -74,6 +79,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
         SetRotation(glm::normalize(q * GetRotation()));
     } else {
         localRotation_ = glm::normalize(localRotation_ * q);
+        ++changeCount_;
     }
 }
 
@@ -97,6 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++changeCount_;
 
     // A child lives in its parent's scene.
     GameObject& go = GetGameObject();
@@ -118,6 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vector3 parentScale = parent_ ? parent_->GetLossyScale() : Vector3(1.0f);
+        ++changeCount_;
         localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
                               parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);

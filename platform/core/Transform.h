@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, relative to its parent.
 // Conventions (see platform/math/Math.h): X right, Y up, Z forward; Euler
 // angles in degrees. World values are computed from the parent chain.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,22 @@ public:
     Vector3 GetLossyScale() const;
 
     const Vector3& GetLocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++changeCount_;
+    }
     const Quaternion& GetLocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        ++changeCount_;
+    }
     Vector3 GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     const Vector3& GetLocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++changeCount_;
+    }
 
     Vector3 Forward() const;
     Vector3 Right() const;
@@ -62,6 +72,10 @@ public:
     // Local-to-world matrix.
     glm::mat4 LocalToWorld() const;
 
+    // Process-wide count of pose and parent changes of any transform. Services
+    // that mirror poses (physics) compare it to skip re-reading when nothing moved.
+    static std::uint64_t ChangeCount() { return changeCount_; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -72,6 +86,7 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,174 @@
+#include "app/RunCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/SceneManager.h"
+#include "platform/math/Random.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Device.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdk/AnalyticsSink.h"
+#include "platform/storage/DataPath.h"
+#include "platform/ui/UiPress.h"
+
+namespace app {
+namespace {
+
+// Stops the run at the first line containing a text.
+class StopOnLog final : public platform::ILogSink {
+public:
+    explicit StopOnLog(std::string text) : text_(std::move(text)) {}
+    void Write(platform::LogLevel, std::string_view line, bool) override {
+        if (!text_.empty() && line.find(text_) != std::string_view::npos) hit_ = true;
+    }
+    bool ReceivesWhenDisabled() const override { return true; }
+    bool Hit() const { return hit_; }
+
+private:
+    std::string text_;
+    bool hit_ = false;
+};
+
+class QuietConsole final : public platform::ILogSink {
+public:
+    explicit QuietConsole(bool quiet) : quiet_(quiet) {}
+    void Write(platform::LogLevel level, std::string_view text, bool whileDisabled) override {
+        if (quiet_ && level == platform::LogLevel::Info) return;
+        console_.Write(level, text, whileDisabled);
+    }
+
+private:
+    bool quiet_;
+    platform::ConsoleLogSink console_;
+};
+
+struct Press {
+    std::string path;
+    double at = 0.0;
+    bool done = false;
+};
+
+bool ParsePresses(const std::vector<std::string>& specs, std::vector<Press>& out) {
+    for (const auto& spec : specs) {
+        const auto at = spec.rfind('@');
+        if (at == std::string::npos || at == 0) {
+            std::fprintf(stderr, "tavrel: --press expects PATH@SECONDS, got '%s'\n", spec.c_str());
+            return false;
+        }
+        Press p;
+        p.path = spec.substr(0, at);
+        try {
+            std::size_t used = 0;
+            p.at = std::stod(spec.substr(at + 1), &used);
+            if (used != spec.size() - at - 1 || p.at < 0) throw std::invalid_argument("bad");
+        } catch (...) {
+            std::fprintf(stderr, "tavrel: --press '%s': the time must be a number of seconds\n", spec.c_str());
+            return false;
+        }
+        out.push_back(p);
+    }
+    return true;
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+    QuietConsole console(options.quiet);
+    platform::Log::AddSink(&console);
+    StopOnLog stopper(options.untilLog);
+    platform::Log::AddSink(&stopper);
+    struct Unhook {
+        platform::ILogSink* a;
+        platform::ILogSink* b;
+        ~Unhook() {
+            platform::Log::RemoveSink(a);
+            platform::Log::RemoveSink(b);
+        }
+    } unhook{&console, &stopper};
+
+    std::vector<Press> presses;
+    if (!ParsePresses(options.presses, presses)) return 1;
+
+    if (!options.assets.empty()) platform::Assets::SetRoot(options.assets);
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "tavrel: cannot create the data folder '%s': %s\n", options.dataDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        platform::DataPath::SetPersistentDataPath(options.dataDir);
+    }
+    const std::string dataDir = platform::DataPath::PersistentDataPath();
+    platform::Prefs::Open(dataDir + "/Preferences.db");
+    platform::Random::InitState(options.seed);
+    if (!options.eventsFile.empty() && !platform::AnalyticsSink::SetEventsFile(options.eventsFile)) {
+        std::fprintf(stderr, "tavrel: cannot write the events file '%s'\n", options.eventsFile.c_str());
+        return 1;
+    }
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& build = platform::ProjectSettings::Current().BuildScenes();
+        if (build.empty()) {
+            std::fprintf(stderr, "tavrel: the build list (%s/build.json) has no scenes\n",
+                         platform::Assets::Root().c_str());
+            return 1;
+        }
+        scene = build.front();
+    }
+
+    platform::Device device;
+    platform::Device::SetCurrent(&device);
+    platform::Engine engine;
+    engine.SetMobilePlatform(true);
+    platform::HttpClient http;
+    platform::HttpClient::SetCurrent(&http);
+    engine.AddSystem(&http);
+
+    const std::string path = platform::SceneManager::SceneFilePath(scene);
+    if (path.empty() || !std::filesystem::exists(path)) {
+        std::fprintf(stderr, "tavrel: unknown scene '%s' (no file %s)\n", scene.c_str(),
+                     path.empty() ? "for that name" : path.c_str());
+        return 1;
+    }
+    std::vector<platform::LoadProblem> problems;
+    if (!platform::SceneManager::LoadSceneNow(scene, platform::LoadSceneMode::Single, &problems)) {
+        std::fprintf(stderr, "tavrel: the scene '%s' was refused:\n", scene.c_str());
+        for (const auto& p : problems) std::fprintf(stderr, "  %s\n", p.ToString().c_str());
+        return 1;
+    }
+
+    const double dt = 1.0 / options.fps;
+    const long long maxFrames =
+        options.frames >= 0 ? options.frames : static_cast<long long>(options.seconds * options.fps + 0.5);
+    int status = 0;
+    for (long long frame = 0; frame < maxFrames; ++frame) {
+        engine.Step(dt);
+        // Presses land between frames, as a tap would.
+        for (Press& p : presses) {
+            if (p.done || engine.UnscaledTime() + 1e-9 < p.at) continue;
+            p.done = true;
+            const std::string problem = platform::UiPress::ByPath(p.path);
+            if (problem.empty()) {
+                platform::Log::Info("tavrel: pressed '" + p.path + "'");
+            } else {
+                platform::Log::Error("tavrel: cannot press '" + p.path + "': " + problem);
+                status = 1;
+            }
+        }
+        if (stopper.Hit() || engine.QuitRequested()) break;
+    }
+    engine.RemoveSystem(&http);
+    platform::AnalyticsSink::CloseEventsFile();
+    return status;
+}
+
+}  // namespace app

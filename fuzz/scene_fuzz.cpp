@@ -1,0 +1,26 @@
+// libFuzzer target for scene files (outside data: authored, but loaded by
+// name from disk). Any input must give problems or a scene, never a crash.
+// Built by the `fuzz` preset (clang): ./build/fuzz/scene_fuzz -max_total_time=60
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static platform::Engine engine;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    platform::Json doc;
+    platform::LoadProblem problem;
+    if (!platform::ParseJsonDocument(text, "fuzz.scene.json", doc, problem)) return 0;
+    platform::Scene& staging = engine.CreateStagingScene("Fuzz");
+    const auto problems = platform::SceneLoader::Build(doc, "fuzz.scene.json", staging);
+    if (problems.empty()) {
+        engine.ActivateScene(staging);
+        engine.Step(0.0);
+    }
+    engine.UnloadScene(staging);
+    return 0;
+}
