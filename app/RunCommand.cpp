@@ -10,6 +10,7 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/math/Random.h"
+#include "platform/input/InputTimeline.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
 #include "platform/prefs/Prefs.h"
@@ -132,6 +133,17 @@ int Run(const RunOptions& options) {
     platform::HttpClient http;
     platform::HttpClient::SetCurrent(&http);
     engine.AddSystem(&http);
+
+    std::unique_ptr<platform::InputTimeline> timeline;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        timeline = platform::InputTimeline::LoadFile(options.inputFile, error);
+        if (!timeline) {
+            std::fprintf(stderr, "tavrel: the input timeline was refused:\n%s\n", error.c_str());
+            return 1;
+        }
+        timeline->Install(engine);
+    }
 
     const std::string path = platform::SceneManager::SceneFilePath(scene);
     if (path.empty() || !std::filesystem::exists(path)) {

@@ -1,0 +1,20 @@
+#pragma once
+// Internal: the listener settings and the audio log of the current engine.
+// They are held by a hidden "[Audio]" object kept across scene loads, so
+// each engine (each test world, each app start) starts from the defaults.
+#include <vector>
+
+#include "platform/audio/AudioLog.h"
+
+namespace platform::detail {
+
+struct AudioState {
+    float volume = 1.0f;
+    bool paused = false;
+    std::vector<AudioLogEntry> log;
+};
+
+// The current engine's state; a process-wide fallback when no engine runs.
+AudioState& CurrentAudioState();
+
+}  // namespace platform::detail

@@ -1,0 +1,51 @@
+#pragma once
+// Localized texts by term.
+//
+// Term tables: assets/localization/<Language>.json
+//   {"language": "Arabic", "code": "ar", "rightToLeft": true,
+//    "terms": {"Mission Complete": "...", ...}}
+// Languages are named as their file (case-sensitive) or by their code.
+// Lookup: the current language's table, then the default language's
+// ("English"), then the term itself. Right-to-left languages are shaped and
+// reordered for display (RtlShaper) when looked up with fixForRtl.
+// The current language belongs to the engine (a new engine starts at the
+// default language); tables are read once per process and cached. A broken
+// table file is reported once as a warning and treated as empty.
+// Main thread only.
+#include <string>
+#include <vector>
+
+#include "platform/core/CallbackList.h"
+
+namespace platform {
+
+class Localization {
+public:
+    static constexpr const char* kDefaultLanguage = "English";
+
+    // The current language name.
+    static std::string GetLanguage();
+    // Makes `language` (name or code) current; fires LanguageChanged when it
+    // changed. Returns false (and keeps the language) when no table exists.
+    static bool SetLanguage(const std::string& language);
+    static bool HasLanguage(const std::string& language);
+    // Names of the languages with a table file, sorted.
+    static std::vector<std::string> AvailableLanguages();
+    static bool IsRightToLeft(const std::string& language);
+    static bool CurrentIsRightToLeft();
+
+    // The translation of `term` in the current language (fallbacks above).
+    static std::string GetTranslation(const std::string& term, bool fixForRtl = true);
+    // True and `out` set when the current or default language has the term.
+    static bool TryGetTranslation(const std::string& term, std::string& out, bool fixForRtl = true);
+    // Lookup in a named language only; false when it lacks the term.
+    static bool TryGetTranslationIn(const std::string& language, const std::string& term, std::string& out);
+
+    // Fired after the current language changed, with the new language name.
+    static CallbackList<const std::string&>& LanguageChanged();
+
+    // Drops the cached tables (tests that write their own tables).
+    static void ReloadTables();
+};
+
+}  // namespace platform

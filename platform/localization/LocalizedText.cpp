@@ -1,0 +1,48 @@
+#include "platform/localization/LocalizedText.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/localization/Localization.h"
+#include "platform/ui/Text.h"
+
+namespace platform {
+
+void LocalizedText::SetTerm(std::string newTerm) {
+    term = std::move(newTerm);
+    Refresh();
+}
+
+void LocalizedText::Refresh() {
+    Text* text = target.Get();
+    if (!text) text = GetGameObject().GetComponent<Text>();
+    if (!text || term.empty()) return;
+    text->SetText(Localization::GetTranslation(term));
+}
+
+void LocalizedText::OnEnable() {
+    if (!subscribed_) {
+        Localization::LanguageChanged().Add(this, &LocalizedText::OnLanguageChanged);
+        subscribed_ = true;
+    }
+    Refresh();
+}
+
+void LocalizedText::OnDisable() {
+    if (subscribed_) {
+        Localization::LanguageChanged().Remove(this, &LocalizedText::OnLanguageChanged);
+        subscribed_ = false;
+    }
+}
+
+void LocalizedText::OnLanguageChanged(const std::string&) { Refresh(); }
+
+void LocalizedText::Describe(TypeBuilder<LocalizedText>& t) {
+    t.Field("term", &LocalizedText::term)
+        .Field("target", &LocalizedText::target)
+        .Method("SetTerm", &LocalizedText::SetTerm)
+        .Method("Refresh", &LocalizedText::Refresh);
+}
+
+}  // namespace platform
+
+using platform::LocalizedText;
+TAVREL_REGISTER_COMPONENT(LocalizedText)

@@ -1,0 +1,29 @@
+#include "platform/localization/SetLanguage.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/localization/Localization.h"
+
+namespace platform {
+
+bool SetLanguage::ApplyLanguage() {
+    if (Localization::SetLanguage(language)) return true;
+    Log::Warning("SetLanguage on '" + GetGameObject().GetName() + "': no language '" + language + "'");
+    return false;
+}
+
+void SetLanguage::ApplyLanguageNamed(std::string name) {
+    language = std::move(name);
+    ApplyLanguage();
+}
+
+void SetLanguage::Describe(TypeBuilder<SetLanguage>& t) {
+    t.Field("language", &SetLanguage::language)
+        .Method("ApplyLanguage", &SetLanguage::ApplyLanguage)
+        .Method("ApplyLanguageNamed", &SetLanguage::ApplyLanguageNamed);
+}
+
+}  // namespace platform
+
+using platform::SetLanguage;
+TAVREL_REGISTER_COMPONENT(SetLanguage)

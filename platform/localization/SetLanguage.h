@@ -1,0 +1,22 @@
+#pragma once
+// Holds a language and makes it current when asked (bound to language
+// buttons in scenes). An unknown language logs a warning and changes nothing.
+#include <string>
+
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+class SetLanguage : public Component {
+public:
+    std::string language;  // name or code, e.g. "Arabic" or "ar"
+
+    // Makes `language` current; returns whether it could.
+    bool ApplyLanguage();
+    // Scene-event entry: sets and applies another language.
+    void ApplyLanguageNamed(std::string name);
+
+    static void Describe(TypeBuilder<SetLanguage>& t);
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/ui/AspectRatioFitter.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+void AspectRatioFitter::SetAspectRatio(float ratio) {
+    aspectRatio = ratio;
+    Apply();
+}
+
+void AspectRatioFitter::SetAspectMode(AspectMode mode) {
+    aspectMode = mode;
+    Apply();
+}
+
+void AspectRatioFitter::Apply() {
+    if (aspectMode == AspectMode::None || !(aspectRatio > 0.0f)) return;
+    RectTransform* rt = GetGameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    const Rect own = rt->CanvasRect();
+    switch (aspectMode) {
+        case AspectMode::WidthControlsHeight:
+            rt->SetSizeWithCurrentAnchors(false, own.width / aspectRatio);
+            break;
+        case AspectMode::HeightControlsWidth:
+            rt->SetSizeWithCurrentAnchors(true, own.height * aspectRatio);
+            break;
+        case AspectMode::FitInParent:
+        case AspectMode::EnvelopeParent: {
+            Vector2 parent{0.0f, 0.0f};
+            if (RectTransform* p = rt->ParentRect()) parent = p->CanvasRect().Size();
+            else if (Canvas* c = rt->RootCanvas()) parent = c->CanvasSize();
+            if (parent.x <= 0.0f || parent.y <= 0.0f) return;
+            const bool fit = aspectMode == AspectMode::FitInParent;
+            Vector2 size{parent.x, parent.x / aspectRatio};
+            if ((fit && size.y > parent.y) || (!fit && size.y < parent.y)) size = {parent.y * aspectRatio, parent.y};
+            // Centred in the parent, anchors spanning it.
+            rt->anchorMin = {0.0f, 0.0f};
+            rt->anchorMax = {1.0f, 1.0f};
+            rt->anchoredPosition = {0.0f, 0.0f};
+            rt->sizeDelta = size - parent;
+            break;
+        }
+        case AspectMode::None:
+            break;
+    }
+}
+
+void AspectRatioFitter::Describe(TypeBuilder<AspectRatioFitter>& t) {
+    t.Field("aspectMode", &AspectRatioFitter::aspectMode)
+        .Field("aspectRatio", &AspectRatioFitter::aspectRatio)
+        .Method("SetAspectRatio", &AspectRatioFitter::SetAspectRatio);
+}
+
+}  // namespace platform
+
+using platform::AspectMode;
+using platform::AspectRatioFitter;
+TAVREL_REGISTER_ENUM(AspectMode, {{"None", AspectMode::None},
+                                  {"WidthControlsHeight", AspectMode::WidthControlsHeight},
+                                  {"HeightControlsWidth", AspectMode::HeightControlsWidth},
+                                  {"FitInParent", AspectMode::FitInParent},
+                                  {"EnvelopeParent", AspectMode::EnvelopeParent}})
+TAVREL_REGISTER_COMPONENT(AspectRatioFitter)

@@ -1,0 +1,27 @@
+#pragma once
+// Keeps its RectTransform at `aspectRatio` (width / height, > 0). Applied
+// when enabled, when the ratio or mode is set, and after each frame's updates
+// (LateUpdate; plain arithmetic, no allocation).
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
+
+class AspectRatioFitter : public Component {
+public:
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1.0f;
+
+    void SetAspectRatio(float ratio);
+    void SetAspectMode(AspectMode mode);
+    // Applies the ratio now.
+    void Apply();
+
+    void OnEnable() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+
+    static void Describe(TypeBuilder<AspectRatioFitter>& t);
+};
+
+}  // namespace platform

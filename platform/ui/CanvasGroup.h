@@ -1,0 +1,39 @@
+#pragma once
+// Group settings for an element and everything under it.
+//
+// Effective values combine the enabled groups from the element up to the
+// first group with ignoreParentGroups (inclusive): alphas multiply,
+// interactable and blocksRaycasts are true only when every such group says so.
+// Disabled group components take no part.
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+class GameObject;
+
+struct GroupState {
+    float alpha = 1.0f;  // 0..1
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;  // 0..1 (set values are clamped)
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    float GetAlpha() const { return alpha; }
+    void SetAlpha(float value);
+
+    // Combined values for this group's object (including this group).
+    GroupState Effective() const;
+    // Combined values of the groups on `object` and its ancestors.
+    static GroupState Combined(const GameObject& object);
+
+    static void Describe(TypeBuilder<CanvasGroup>& t);
+};
+
+}  // namespace platform

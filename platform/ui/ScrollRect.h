@@ -1,0 +1,31 @@
+#pragma once
+// A scroll view: `content` moves inside `viewport` (this object's rect when
+// unset). Normalised position 0..1 per axis: (0, 0) shows the content's
+// bottom-left, (1, 1) its top-right; an axis whose content fits is 0.
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/math/Math.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+class ScrollRect : public Component {
+public:
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;
+    bool horizontal = true;
+    bool vertical = true;
+    SceneEvent<> onValueChanged;
+
+    Vector2 GetNormalizedPosition() const;
+    // Clamped to 0..1; moves content (anchoredPosition) accordingly.
+    void SetNormalizedPosition(const Vector2& position);
+    float GetHorizontalNormalizedPosition() const { return GetNormalizedPosition().x; }
+    float GetVerticalNormalizedPosition() const { return GetNormalizedPosition().y; }
+    void SetHorizontalNormalizedPosition(float x);
+    void SetVerticalNormalizedPosition(float y);
+
+    static void Describe(TypeBuilder<ScrollRect>& t);
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Base of interactive elements (Button, Slider, Toggle).
+//
+// An element can be used when it is active in the hierarchy, enabled, its
+// own `interactable` is set and its canvas groups are interactable.
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+class Graphic;
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    // The element's graphic (for tinting); the Graphic on the same object
+    // when unset.
+    Ref<Graphic> targetGraphic;
+
+    bool GetInteractable() const { return interactable; }
+    void SetInteractable(bool value) { interactable = value; }
+    // interactable and every group above it interactable.
+    bool IsInteractable() const;
+    // IsInteractable and active and enabled: a press would be accepted.
+    bool CanBeUsed() const;
+    // Called by the event system for a click over this element.
+    virtual void OnPointerClick() {}
+
+    static void Describe(TypeBuilder<Selectable>& t);
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// Term lookup with fallbacks, language switching with bound texts, and
+// right-to-left shaping.
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/localization/Localization.h"
+#include "platform/localization/LocalizedText.h"
+#include "platform/localization/RtlShaper.h"
+#include "platform/localization/SetLanguage.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+TEST(Localization, LookupFallsBackToTheDefaultLanguageThenTheTerm) {
+    testsupport::TestWorld world;
+    EXPECT_EQ(Localization::GetLanguage(), "English");
+    ASSERT_TRUE(Localization::SetLanguage("Russian"));
+    EXPECT_EQ(Localization::GetTranslation("Next"), "Далее");
+    // Russian lacks this term: the English text is used.
+    EXPECT_EQ(Localization::GetTranslation("Enter the door code"), "Enter the door code");
+    EXPECT_EQ(Localization::GetTranslation("Rate Us"), "Rate Us");
+    std::string out;
+    EXPECT_FALSE(Localization::TryGetTranslation("No such term", out));
+    EXPECT_EQ(Localization::GetTranslation("No such term"), "No such term");
+    ASSERT_TRUE(Localization::SetLanguage("es"));  // by code
+    EXPECT_EQ(Localization::GetLanguage(), "Spanish");
+    EXPECT_FALSE(Localization::SetLanguage("Klingon"));
+    EXPECT_EQ(Localization::GetLanguage(), "Spanish");
+}
+
+TEST(Localization, SwitchingLanguageUpdatesEnabledBoundTexts) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Title", "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "Mission Complete"}]},
+        {"name": "Hidden", "active": false,
+         "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "Next"}]},
+        {"name": "SpanishBtn", "components": [{"type": "SetLanguage", "language": "Spanish"}]}]})");
+    auto* title = world.engine().FindGameObject("Title")->GetComponent<Text>();
+    EXPECT_EQ(title->text, "Mission Complete");
+    std::vector<std::string> changes;
+    Localization::LanguageChanged().Add([&](const std::string& l) { changes.push_back(l); });
+
+    ASSERT_TRUE(world.engine().FindGameObject("SpanishBtn")->GetComponent<SetLanguage>()->ApplyLanguage());
+    EXPECT_EQ(title->text, "Misión cumplida");
+    EXPECT_EQ(changes, std::vector<std::string>{"Spanish"});
+    Localization::SetLanguage("Spanish");  // no change, no event
+    EXPECT_EQ(changes.size(), 1u);
+
+    // An inactive text picks up the language when it is shown.
+    GameObject* hidden = nullptr;
+    for (auto* t : FindObjectsOfType<LocalizedText>(true))
+        if (t->term == "Next") hidden = &t->GetGameObject();
+    ASSERT_NE(hidden, nullptr);
+    hidden->SetActive(true);
+    EXPECT_EQ(hidden->GetComponent<Text>()->text, "Siguiente");
+}
+
+TEST(Localization, ANewEngineStartsInTheDefaultLanguage) {
+    {
+        testsupport::TestWorld world;
+        Localization::SetLanguage("Arabic");
+    }
+    testsupport::TestWorld world;
+    EXPECT_EQ(Localization::GetLanguage(), "English");
+}
+
+TEST(RtlShaper, ArabicIsJoinedAndReordered) {
+    // "سلام" (salam) in logical order: seen, lam, alef, meem.
+    const std::string logical = "\u0633\u0644\u0627\u0645";
+    const std::string shaped = RtlShaper::Shape(logical);
+    // Visual order starts with the last letter and ends with the initial
+    // seen; lam + alef join into one ligature, and as alef never joins the
+    // letter after it, the meem stands in its isolated form.
+    EXPECT_EQ(shaped, "\uFEE1\uFEFC\uFEB3");
+    EXPECT_TRUE(RtlShaper::HasRightToLeft(logical));
+    EXPECT_FALSE(RtlShaper::HasRightToLeft("Next 42"));
+    EXPECT_EQ(RtlShaper::Shape("Next 42"), "Next 42");
+}
+
+TEST(RtlShaper, RightToLeftTranslationsAreShapedForDisplay) {
+    testsupport::TestWorld world;
+    ASSERT_TRUE(Localization::SetLanguage("Arabic"));
+    std::string raw;
+    ASSERT_TRUE(Localization::TryGetTranslationIn("Arabic", "Next", raw));
+    EXPECT_EQ(Localization::GetTranslation("Next"), RtlShaper::Shape(raw));
+    EXPECT_NE(Localization::GetTranslation("Next"), raw);
+    EXPECT_EQ(Localization::GetTranslation("Next", false), raw);
+}

@@ -1,0 +1,89 @@
+// Rectangle layout: anchors, pivots, canvas scaling.
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+struct Case {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, position, size;
+    Rect expected;  // canvas units inside a 1000 x 500 parent at (0, 0)
+};
+}  // namespace
+
+TEST(UiLayout, AnchorsAndPivotsPlaceTheRectangleInsideItsParent) {
+    testsupport::TestWorld world;
+    GameObject& root = GameObject::Create("Canvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.screenSize = {1000, 500};
+    canvas.referenceResolution = {1000, 500};
+    root.AddComponent<RectTransform>();
+    const Case cases[] = {
+        {"centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {450, 225, 100, 50}},
+        {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 50}, {895, 445, 100, 50}},
+        {"full stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {10, 5, 980, 490}},
+        {"horizontal band at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {0, 420, 1000, 80}},
+    };
+    for (const Case& c : cases) {
+        GameObject& go = GameObject::Create(c.name);
+        go.GetTransform().SetParent(&root.GetTransform());
+        auto& rt = go.AddComponent<RectTransform>();
+        rt.anchorMin = c.anchorMin;
+        rt.anchorMax = c.anchorMax;
+        rt.pivot = c.pivot;
+        rt.anchoredPosition = c.position;
+        rt.sizeDelta = c.size;
+        EXPECT_EQ(rt.CanvasRect(), c.expected) << c.name;
+    }
+}
+
+TEST(UiLayout, NestedElementsAndCanvasScaleGiveScreenPixels) {
+    testsupport::TestWorld world;
+    GameObject& root = GameObject::Create("Canvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.referenceResolution = {1000, 500};
+    canvas.screenSize = {2000, 1000};  // twice the reference in both axes
+    canvas.matchWidthOrHeight = 0.5f;
+    root.AddComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 2.0f);
+
+    GameObject& panel = GameObject::Create("Panel");
+    panel.GetTransform().SetParent(&root.GetTransform());
+    auto& p = panel.AddComponent<RectTransform>();
+    p.anchorMin = p.anchorMax = {0, 0};
+    p.pivot = {0, 0};
+    p.anchoredPosition = {100, 100};
+    p.sizeDelta = {200, 100};
+
+    GameObject& button = GameObject::Create("Button");
+    button.GetTransform().SetParent(&panel.GetTransform());
+    auto& b = button.AddComponent<RectTransform>();
+    b.anchorMin = b.anchorMax = {1, 1};
+    b.pivot = {1, 1};
+    b.sizeDelta = {50, 20};
+
+    EXPECT_EQ(b.LocalRect(), (Rect{150, 80, 50, 20}));
+    EXPECT_EQ(b.CanvasRect(), (Rect{250, 180, 50, 20}));
+    EXPECT_EQ(b.WorldRect(), (Rect{500, 360, 100, 40}));
+    EXPECT_EQ(b.RootCanvas(), &canvas);
+}
+
+TEST(UiLayout, MatchingWidthOrHeightOnAWiderScreen) {
+    testsupport::TestWorld world;
+    GameObject& root = GameObject::Create("Canvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.referenceResolution = {1920, 1080};
+    canvas.screenSize = {2340, 1080};
+    canvas.matchWidthOrHeight = 1.0f;
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(canvas.CanvasSize().x, 2340.0f);
+    canvas.matchWidthOrHeight = 0.0f;
+    EXPECT_NEAR(canvas.ScaleFactor(), 2340.0f / 1920.0f, 1e-5f);
+    EXPECT_NEAR(canvas.CanvasSize().y, 1080.0f * 1920.0f / 2340.0f, 1e-2f);
+}

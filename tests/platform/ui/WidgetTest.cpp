@@ -1,0 +1,233 @@
+// Canvas groups, buttons, sliders, hit tests and presses by path.
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiPress.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+class ClickCounter : public Component {
+public:
+    int clicks = 0;
+    void Count() { ++clicks; }
+    static void Describe(TypeBuilder<ClickCounter>& t) { t.Method("Count", &ClickCounter::Count); }
+};
+
+GameObject& Element(const char* name, Transform* parent, Rect r) {
+    GameObject& go = GameObject::Create(name);
+    if (parent) go.GetTransform().SetParent(parent);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return go;
+}
+
+GameObject& MakeCanvas() {
+    GameObject& root = GameObject::Create("Canvas");
+    auto& c = root.AddComponent<Canvas>();
+    c.referenceResolution = {0, 0};  // one canvas unit per pixel
+    c.screenSize = {800, 600};
+    root.AddComponent<RectTransform>();
+    return root;
+}
+
+}  // namespace
+
+TAVREL_REGISTER_COMPONENT(ClickCounter)
+
+TEST(UiGroups, NestedGroupsMultiplyAlphaAndAndTheirFlags) {
+    testsupport::TestWorld world;
+    GameObject& outer = GameObject::Create("Outer");
+    GameObject& inner = GameObject::Create("Inner");
+    GameObject& leaf = GameObject::Create("Leaf");
+    inner.GetTransform().SetParent(&outer.GetTransform());
+    leaf.GetTransform().SetParent(&inner.GetTransform());
+    auto& a = outer.AddComponent<CanvasGroup>();
+    auto& b = inner.AddComponent<CanvasGroup>();
+    a.alpha = 0.5f;
+    a.interactable = false;
+    b.alpha = 0.5f;
+    b.blocksRaycasts = false;
+
+    GroupState s = CanvasGroup::Combined(leaf);
+    EXPECT_FLOAT_EQ(s.alpha, 0.25f);
+    EXPECT_FALSE(s.interactable);
+    EXPECT_FALSE(s.blocksRaycasts);
+
+    b.ignoreParentGroups = true;
+    s = CanvasGroup::Combined(leaf);
+    EXPECT_FLOAT_EQ(s.alpha, 0.5f);
+    EXPECT_TRUE(s.interactable);
+    EXPECT_FALSE(s.blocksRaycasts);
+
+    b.SetEnabled(false);  // a disabled group takes no part
+    s = CanvasGroup::Combined(leaf);
+    EXPECT_FLOAT_EQ(s.alpha, 0.5f);
+    EXPECT_FALSE(s.interactable);
+    EXPECT_TRUE(s.blocksRaycasts);
+}
+
+TEST(UiButton, ClickIsRefusedWhenTheButtonCannotBeUsed) {
+    testsupport::TestWorld world;
+    GameObject& panel = GameObject::Create("Panel");
+    GameObject& go = GameObject::Create("Button");
+    go.GetTransform().SetParent(&panel.GetTransform());
+    auto& group = panel.AddComponent<CanvasGroup>();
+    auto& button = go.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+
+    struct Step {
+        const char* why;
+        std::function<void()> set;
+        bool accepted;
+    };
+    const Step steps[] = {
+        {"usable", [] {}, true},
+        {"not interactable", [&] { button.interactable = false; }, false},
+        {"interactable again", [&] { button.interactable = true; }, true},
+        {"group not interactable", [&] { group.interactable = false; }, false},
+        {"group interactable again", [&] { group.interactable = true; }, true},
+        {"component disabled", [&] { button.SetEnabled(false); }, false},
+        {"enabled, parent inactive", [&] { button.SetEnabled(true); panel.SetActive(false); }, false},
+        {"parent active", [&] { panel.SetActive(true); }, true},
+    };
+    int expected = 0;
+    for (const Step& s : steps) {
+        s.set();
+        EXPECT_EQ(button.Click(), s.accepted) << s.why;
+        expected += s.accepted ? 1 : 0;
+        EXPECT_EQ(clicks, expected) << s.why;
+    }
+}
+
+TEST(UiButton, BoundAndRunTimeListenersBothRunAndOnlyRunTimeOnesAreRemoved) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Counter", "components": [{"type": "ClickCounter"}]},
+        {"name": "Btn", "components": [{"type": "Button", "onClick": [
+            {"target": "Counter", "component": "ClickCounter", "method": "Count"}]}]}]})");
+    auto* button = world.engine().FindGameObject("Btn")->GetComponent<Button>();
+    auto* counter = world.engine().FindGameObject("Counter")->GetComponent<ClickCounter>();
+    int runtime = 0;
+    button->onClick.AddListener([&] { ++runtime; });
+    ASSERT_TRUE(button->Click());
+    EXPECT_EQ(counter->clicks, 1);
+    EXPECT_EQ(runtime, 1);
+    button->onClick.RemoveAllListeners();
+    ASSERT_TRUE(button->Click());
+    EXPECT_EQ(counter->clicks, 2);
+    EXPECT_EQ(runtime, 1);
+}
+
+TEST(UiSlider, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
+    testsupport::TestWorld world;
+    auto& slider = GameObject::Create("S").AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    std::vector<float> seen;
+    slider.onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    slider.SetValue(3.6f);
+    slider.SetValue(4.2f);  // rounds to 4 again: no event
+    slider.SetValue(25);
+    slider.SetValue(-3);
+    EXPECT_EQ(seen, (std::vector<float>{4, 10, 0}));
+    slider.SetNormalizedValue(0.5f);
+    EXPECT_FLOAT_EQ(slider.GetValue(), 5);
+    EXPECT_FLOAT_EQ(slider.GetNormalizedValue(), 0.5f);
+}
+
+TEST(UiHitTest, TopmostFirstAndOnlyActiveTargetsThatBlock) {
+    testsupport::TestWorld world;
+    GameObject& canvas = MakeCanvas();
+    GameObject& back = Element("Back", &canvas.GetTransform(), {0, 0, 400, 400});
+    back.AddComponent<Image>();
+    GameObject& front = Element("Front", &canvas.GetTransform(), {100, 100, 100, 100});
+    auto& frontImage = front.AddComponent<Image>();
+    GameObject& child = Element("Child", &back.GetTransform(), {150, 150, 20, 20});
+    child.AddComponent<Image>();
+
+    auto hits = EventSystem::RaycastAll({160, 160});
+    ASSERT_EQ(hits.size(), 3u);
+    // Front is a later sibling of Back, so it is drawn over Back and its child.
+    EXPECT_EQ(hits[0].gameObject, &front);
+    EXPECT_EQ(hits[1].gameObject, &child);
+    EXPECT_EQ(hits[2].gameObject, &back);
+
+    frontImage.raycastTarget = false;
+    EXPECT_EQ(EventSystem::RaycastAll({160, 160})[0].gameObject, &child);
+    back.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_TRUE(EventSystem::RaycastAll({160, 160}).empty());
+    EXPECT_FALSE(EventSystem::IsPointerOverUI({160, 160}));
+
+    frontImage.raycastTarget = true;
+    EXPECT_TRUE(EventSystem::IsPointerOverUI({150, 150}));
+    front.SetActive(false);
+    EXPECT_FALSE(EventSystem::IsPointerOverUI({150, 150}));
+    EXPECT_FALSE(EventSystem::IsPointerOverUI({700, 500}));
+}
+
+TEST(UiHitTest, HigherSortingOrderCanvasIsOnTopAndPointerClickReachesTheButton) {
+    testsupport::TestWorld world;
+    GameObject& lower = MakeCanvas();
+    lower.GetComponent<Canvas>()->sortingOrder = 5;
+    GameObject& upperCanvas = MakeCanvas();
+    upperCanvas.SetName("Overlay");
+    GameObject& under = Element("Under", &lower.GetTransform(), {0, 0, 100, 100});
+    under.AddComponent<Image>();
+    auto& button = under.AddComponent<Button>();
+    GameObject& over = Element("Over", &upperCanvas.GetTransform(), {0, 0, 100, 100});
+    over.AddComponent<Image>();
+
+    auto hits = EventSystem::RaycastAll({50, 50});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject, &under);  // sorting order 5 beats the later canvas
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    EXPECT_EQ(EventSystem::PointerClick({50, 50}), &button);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiPressByPath, PressesAnActiveButtonAndExplainsRefusals) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [{"name": "Canvas", "children": [{"name": "Panel", "children": [
+        {"name": "NextButton", "components": [{"type": "Button"}]},
+        {"name": "Label"}]}]}]})");
+    auto* button = world.engine().FindGameObject("Canvas/Panel/NextButton")->GetComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    EXPECT_EQ(UiPress::ByPath("Canvas/Panel/NextButton"), "");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(UiPress::ByPath("Canvas/Panel/Missing").find("no active object"), std::string::npos);
+    EXPECT_NE(UiPress::ByPath("Canvas/Panel/Label").find("has no Button"), std::string::npos);
+    button->interactable = false;
+    EXPECT_NE(UiPress::ByPath("Canvas/Panel/NextButton").find("not interactable"), std::string::npos);
+    button->interactable = true;
+    world.engine().FindGameObject("Canvas/Panel")->SetActive(false);
+    EXPECT_NE(UiPress::ByPath("Canvas/Panel/NextButton").find("no active object"), std::string::npos);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiSprite, LoaderAcceptsNamesWithoutFilesAndRefusesUnsafeNames) {
+    std::string error;
+    auto s = Assets::Load<Sprite>("ui_missing_picture_for_test", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->GetName(), "ui_missing_picture_for_test");
+    EXPECT_EQ(s->FilePath(), "");
+    error.clear();
+    EXPECT_FALSE(Assets::Load<Sprite>("../secrets", error));
+    EXPECT_FALSE(error.empty());
+}
