@@ -1,0 +1,140 @@
+#pragma once
+// The physics world of one engine, over Bullet. Created on first use (the
+// first collider or body enabled, or a setting changed) and registered as an
+// EngineSystem; it goes away with its engine.
+//
+// Each physics step (OnPhysicsStep, after every FixedUpdate of the step):
+//   1. settings, shapes and moved transforms are pushed to Bullet (static and
+//      kinematic objects follow their transforms; a dynamic body whose
+//      transform was set is teleported);
+//   2. Bullet advances once by the fixed step;
+//   3. dynamic bodies write their pose to their transforms;
+//   4. touching pairs are compared with the previous step's, and
+//      OnTriggerExit / OnTriggerEnter / OnTriggerStay and OnCollisionExit /
+//      OnCollisionEnter are delivered, each call contained. Nothing is called
+//      from inside Bullet.
+// Triggers pair with bodies, kinematic bodies, moved static colliders and
+// other triggers that move; a trigger and a never-moved static collider do
+// not report each other. A body's own colliders never report each other.
+// Disabling or deactivating a collider (or its object) ends its pairs: the
+// exits are delivered after the next step, or at once when it is destroyed.
+// A scene unload ends the pairs of its objects without callbacks.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Physics.h"
+
+class btConvexShape;
+
+namespace platform {
+
+class Engine;
+class Collider;
+class Rigidbody;
+class Scene;
+struct Collision;
+namespace detail {
+struct ColliderProxy;
+struct BodyProxy;
+}  // namespace detail
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of `engine`, created and registered on first use.
+    static PhysicsWorld& Of(Engine& engine);
+    // The world of `engine`, or nullptr when it has none.
+    static PhysicsWorld* Find(const Engine* engine);
+
+    void OnPhysicsStep(float fixedDeltaTime) override;
+    void OnSceneUnloading(Scene& scene) override;
+
+    Vector3 GetGravity() const { return gravity_; }
+    void SetGravity(const Vector3& gravity) { gravity_ = gravity; }
+    bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // Number of registered colliders and bodies (tests, diagnostics).
+    std::size_t ColliderCount() const { return colliders_.size(); }
+    std::size_t BodyCount() const { return bodies_.size(); }
+
+    // Brings Bullet up to date with the scene when anything changed; cheap
+    // when nothing did. Queries call it first.
+    void Sync() {
+        if (membershipDirty_ || Transform::ChangeCount() != lastSyncCount_) SyncNow(false);
+    }
+    void SyncAll() { SyncNow(true); }
+
+    // --- queries (see Physics.h)
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 LayerMask mask, QueryTriggerInteraction triggers);
+    std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
+                           float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+    std::size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>* results, LayerMask mask,
+                              QueryTriggerInteraction triggers, bool firstOnly);
+    std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                           std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers);
+
+    // --- used by Collider and Rigidbody
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    // Delivers at once the pending exits that involve `collider` (it is being destroyed).
+    void FlushExitsOf(Collider& collider);
+    // The simulated pose of a registered body.
+    Vector3 BodyPosition(const Rigidbody& body);
+    Quaternion BodyRotation(const Rigidbody& body);
+    bool BodySleeping(const Rigidbody& body) const;
+
+    struct Impl;
+
+private:
+    explicit PhysicsWorld(Engine& engine);
+    void SyncNow(bool full);
+    void MaybeDeleteSelf();
+    void ResolveMembership();
+    void Attach(detail::ColliderProxy& p);
+    void Detach(detail::ColliderProxy& p);
+    void EnsureRigid(detail::BodyProxy& b);
+    void RebuildCompound(detail::BodyProxy& b);
+    void AddToWorld(detail::BodyProxy& b, int group);
+    void ApplySettings(detail::BodyProxy& b);
+    void ChildPose(const detail::BodyProxy& b, const detail::ColliderProxy& p, Vector3& position,
+                   Quaternion& rotation) const;
+    void CollectPairs();
+    void DeliverEvents();
+    void DeliverExit(Collider& a, Collider& b, bool trigger, const Vector3& relativeVelocity);
+    Vector3 SideVelocity(Collider& c, bool beforeStep) const;
+    float RayLength(const Vector3& origin, float maxDistance) const;
+    bool HitsTriggers(QueryTriggerInteraction t) const {
+        return t == QueryTriggerInteraction::Collide || (t == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    }
+    std::size_t Overlap(btConvexShape& shape, const Vector3& center, const Quaternion& rotation,
+                        std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers,
+                        bool firstOnly);
+
+    Engine* engine_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<detail::ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<detail::BodyProxy>> bodies_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers_ = true;
+    bool membershipDirty_ = false;
+    bool closing_ = false;
+    std::uint64_t lastSyncCount_ = ~0ull;
+    std::uint32_t ignoreLayers_[32] = {};
+};
+
+}  // namespace platform
