@@ -17,9 +17,9 @@ namespace {
 class RootTicked : public Component, public game::IUpdateOptimizer {
 public:
     long long ticks = 0;
-    void AddUpdate() override { game::GameManager::Instance()->m_TickUpdate.Add(this, &RootTicked::TickUpdate); }
+    void AddUpdate() override { game::GameManager::Instance()->m_TickUpdate.Add<&RootTicked::TickUpdate>(this); }
     void RemoveUpdate() override {
-        game::GameManager::Instance()->m_TickUpdate.Remove(this, &RootTicked::TickUpdate);
+        game::GameManager::Instance()->m_TickUpdate.Remove<&RootTicked::TickUpdate>(this);
     }
     void TickUpdate() override { benchmark::DoNotOptimize(++ticks); }
 };

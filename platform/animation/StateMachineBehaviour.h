@@ -1,0 +1,91 @@
+#pragma once
+// Animation-state behaviours: small objects attached to states of an
+// animation controller and called by the Animator that plays the state.
+//
+//   class m_AnimatorSetBool : public StateMachineBehaviour {
+//   public:
+//       std::string BoolString = "StickToGround";
+//       static void Describe(TypeBuilder<m_AnimatorSetBool>& t) { t.Field("BoolString", &m_AnimatorSetBool::BoolString); }
+//       void OnStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) override;
+//   };
+//   TAVREL_REGISTER_STATE_BEHAVIOUR(m_AnimatorSetBool)
+//
+// Each Animator creates its own instances from the controller asset when it
+// binds the controller, with the fields written in the asset; they live as
+// long as that binding. Calls (all contained: an exception is logged and the
+// animator goes on):
+//   OnStateEnter   the frame the state starts (a transition or cross-fade to
+//                  it begins, or the layer's default state on the first update)
+//   OnStateUpdate  every animator update while the state plays (also while it
+//                  is the source or destination of a transition)
+//   OnStateExit    the frame the state stops (a transition away completes)
+//   OnStateMove    every animator update while it plays, after root motion
+// The state info passed holds the state's normalised time of that frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/animation/AnimatorStateInfo.h"
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+class Animator;
+
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+    virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+    virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+    virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+    virtual void OnStateMove(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+};
+
+// A registered behaviour type: its factory and its fields. Kept apart from
+// the component registry so a behaviour and a component may share a name.
+struct StateMachineBehaviourType {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<std::unique_ptr<StateMachineBehaviour>()> create;
+    TypeInfo fields;  // fields and bases (TypeBuilder::Base of another behaviour)
+
+    // Searches this type's fields, then those of registered base behaviours;
+    // `owner` receives the declaring type (pass its SelfOf to the field).
+    const FieldInfo* FindField(const std::string& field, const StateMachineBehaviourType** owner) const;
+    // The pointer to hand to a field of this type.
+    void* SelfOf(StateMachineBehaviour& b) const { return castSelf(&b); }
+    std::function<void*(StateMachineBehaviour*)> castSelf;
+};
+
+class StateMachineBehaviourRegistry {
+public:
+    static void Add(std::unique_ptr<StateMachineBehaviourType> type);
+    static const StateMachineBehaviourType* Find(const std::string& name);
+    static const StateMachineBehaviourType* Find(std::type_index type);
+};
+
+template <class T>
+void RegisterStateMachineBehaviour(const std::string& name) {
+    static_assert(std::is_base_of_v<StateMachineBehaviour, T>, "a state behaviour derives from StateMachineBehaviour");
+    auto info = std::make_unique<StateMachineBehaviourType>();
+    info->name = name;
+    info->type = std::type_index(typeid(T));
+    info->create = [] { return std::unique_ptr<StateMachineBehaviour>(new T()); };
+    info->castSelf = [](StateMachineBehaviour* b) -> void* { return dynamic_cast<T*>(b); };
+    info->fields.name = name;
+    info->fields.type = info->type;
+    TypeBuilder<T> builder(info->fields);
+    if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+    StateMachineBehaviourRegistry::Add(std::move(info));
+}
+
+}  // namespace platform
+
+// Registers a state behaviour under its C++ name (at static initialisation).
+#define TAVREL_REGISTER_STATE_BEHAVIOUR(T)                                                             \
+    namespace {                                                                                        \
+    const bool TAVREL_CONCAT(kRegisteredBehaviour_, __LINE__) =                                        \
+        (::platform::RegisterStateMachineBehaviour<T>(#T), true);                                      \
+    }

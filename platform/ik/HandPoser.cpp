@@ -1,0 +1,9 @@
+#include "platform/ik/HandPoser.h"
+
+namespace platform {
+
+void HandPoser::Describe(TypeBuilder<HandPoser>& t) { t.Field("poseRoot", &HandPoser::poseRoot); }
+
+TAVREL_REGISTER_COMPONENT(HandPoser)
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+namespace {
+constexpr int kMouseXId = 0;
+constexpr int kMouseYId = 1;
+
+std::vector<std::string>& AxisNames() {
+    static std::vector<std::string> names{"Mouse X", "Mouse Y"};
+    return names;
+}
+std::vector<std::string>& ButtonNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+int IdOf(std::vector<std::string>& names, const std::string& name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    names.push_back(name);
+    return static_cast<int>(names.size() - 1);
+}
+
+std::vector<std::unique_ptr<InputSystem>>& Systems() {
+    static std::vector<std::unique_ptr<InputSystem>> systems;
+    return systems;
+}
+// Systems of torn-down engines, freed at the next lookup (see AnimationSystem).
+std::vector<std::unique_ptr<InputSystem>>& Retired() {
+    static std::vector<std::unique_ptr<InputSystem>> retired;
+    return retired;
+}
+}  // namespace
+
+InputSystem* InputSystem::Find(Engine& engine) {
+    for (auto& s : Systems())
+        if (s->engine_ == &engine) return s.get();
+    return nullptr;
+}
+
+InputSystem& InputSystem::Of(Engine& engine) {
+    Retired().clear();
+    if (InputSystem* s = Find(engine)) return *s;
+    Systems().push_back(std::make_unique<InputSystem>(engine));
+    InputSystem& s = *Systems().back();
+    engine.AddSystem(&s);
+    return s;
+}
+
+InputSystem::~InputSystem() {
+    for (IInputFeeder* f : feeders_) f->OnInputSystemGone(*this);
+}
+
+int InputSystem::AxisId(const std::string& name) { return IdOf(AxisNames(), name); }
+int InputSystem::ButtonId(const std::string& name) { return IdOf(ButtonNames(), name); }
+
+// ------------------------------------------------------------------ reading
+
+float InputSystem::Axis(int id) const {
+    float v = (id >= 0 && id < static_cast<int>(axes_.size())) ? axes_[static_cast<std::size_t>(id)] : 0.0f;
+    if (id == kMouseXId) v += mouseDelta_.x * kMouseAxisScale;
+    if (id == kMouseYId) v += mouseDelta_.y * kMouseAxisScale;
+    return v;
+}
+
+InputSystem::ButtonState* InputSystem::Slot(int id) {
+    if (id < 0) return nullptr;
+    if (id >= static_cast<int>(buttons_.size())) buttons_.resize(static_cast<std::size_t>(id) + 1);
+    return &buttons_[static_cast<std::size_t>(id)];
+}
+const InputSystem::ButtonState* InputSystem::Slot(int id) const {
+    if (id < 0 || id >= static_cast<int>(buttons_.size())) return nullptr;
+    return &buttons_[static_cast<std::size_t>(id)];
+}
+
+bool InputSystem::Button(int id) const {
+    const ButtonState* b = Slot(id);
+    return b && b->held;
+}
+bool InputSystem::ButtonDown(int id) const {
+    const ButtonState* b = Slot(id);
+    return b && b->down;
+}
+bool InputSystem::ButtonUp(int id) const {
+    const ButtonState* b = Slot(id);
+    return b && b->up;
+}
+bool InputSystem::MouseButton(int b) const { return b >= 0 && b < kMouseButtons && mouse_[static_cast<std::size_t>(b)].held; }
+bool InputSystem::MouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouse_[static_cast<std::size_t>(b)].down; }
+bool InputSystem::MouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouse_[static_cast<std::size_t>(b)].up; }
+
+Touch InputSystem::GetTouch(int index) const {
+    if (index < 0 || index >= touchCount_) return Touch{};
+    int seen = 0;
+    for (const auto& s : touches_) {
+        if (!s.used) continue;
+        if (seen++ == index) return s.touch;
+    }
+    return Touch{};
+}
+
+// ------------------------------------------------------------------ feeding
+
+void InputSystem::SetAxis(int id, float value) {
+    if (id < 0) return;
+    if (id >= static_cast<int>(axes_.size())) axes_.resize(static_cast<std::size_t>(id) + 1, 0.0f);
+    axes_[static_cast<std::size_t>(id)] = value;
+}
+
+void InputSystem::QueueButton(int id, Op op) { queuedButtons_.push_back(QueuedButton{id, op}); }
+
+void InputSystem::Apply(ButtonState& b, Op op) {
+    switch (op) {
+        case Op::Tap:
+            if (!b.held) b.down = true;
+            b.held = true;
+            b.releaseNext = true;
+            break;
+        case Op::Hold:
+            if (!b.held) b.down = true;
+            b.held = true;
+            b.releaseNext = false;
+            break;
+        case Op::Release:
+            if (b.held) {
+                b.held = false;
+                b.up = true;
+            }
+            b.releaseNext = false;
+            break;
+    }
+}
+
+void InputSystem::TapNow(int id) {
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Tap);
+}
+void InputSystem::HoldNow(int id) {
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Hold);
+}
+void InputSystem::ReleaseNow(int id) {
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Release);
+}
+
+void InputSystem::QueueMouse(int button, bool tap, bool hold, bool release) {
+    if (button < 0 || button >= kMouseButtons) return;
+    const int id = -(button + 1);
+    if (tap) queuedButtons_.push_back(QueuedButton{id, Op::Tap});
+    if (hold) queuedButtons_.push_back(QueuedButton{id, Op::Hold});
+    if (release) queuedButtons_.push_back(QueuedButton{id, Op::Release});
+}
+
+void InputSystem::MouseNow(int button, bool tap, bool hold, bool release) {
+    if (button < 0 || button >= kMouseButtons) return;
+    ButtonState& b = mouse_[static_cast<std::size_t>(button)];
+    if (tap) Apply(b, Op::Tap);
+    if (hold) Apply(b, Op::Hold);
+    if (release) Apply(b, Op::Release);
+}
+
+void InputSystem::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    queuedTouches_.push_back(QueuedTouch{fingerId, phase, position});
+}
+
+void InputSystem::TouchNow(int fingerId, TouchPhase phase, Vector2 position) { ApplyTouch(fingerId, phase, position); }
+
+void InputSystem::ApplyTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    TouchSlot* slot = nullptr;
+    for (auto& s : touches_)
+        if (s.used && s.touch.fingerId == fingerId) slot = &s;
+    switch (phase) {
+        case TouchPhase::Began:
+            if (slot) {
+                // Already down: a new contact at a new place reads as a move.
+                ApplyTouch(fingerId, TouchPhase::Moved, position);
+                return;
+            }
+            for (auto& s : touches_) {
+                if (!s.used) {
+                    s = TouchSlot{};
+                    s.used = true;
+                    s.touch.fingerId = fingerId;
+                    s.touch.position = position;
+                    s.touch.phase = TouchPhase::Began;
+                    break;
+                }
+            }
+            break;  // more fingers than slots: the extra one is ignored
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (!slot) return;
+            slot->touch.deltaPosition += position - slot->touch.position;
+            slot->touch.position = position;
+            if (slot->touch.phase != TouchPhase::Began && slot->touch.deltaPosition != Vector2(0.0f))
+                slot->touch.phase = TouchPhase::Moved;
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (!slot) return;
+            if (!std::isnan(position.x)) {
+                slot->touch.deltaPosition += position - slot->touch.position;
+                slot->touch.position = position;
+            }
+            if (slot->touch.phase == TouchPhase::Began) {
+                // Every touch shows Began for one frame before it ends.
+                slot->endNext = true;
+                slot->endCanceled = phase == TouchPhase::Canceled;
+            } else {
+                slot->touch.phase = phase;
+            }
+            break;
+    }
+    Recount();
+}
+
+void InputSystem::Recount() {
+    touchCount_ = static_cast<int>(std::count_if(touches_.begin(), touches_.end(), [](const TouchSlot& s) { return s.used; }));
+}
+
+void InputSystem::Reset() {
+    std::fill(axes_.begin(), axes_.end(), 0.0f);
+    std::fill(buttons_.begin(), buttons_.end(), ButtonState{});
+    mouse_.fill(ButtonState{});
+    queuedButtons_.clear();
+    queuedTouches_.clear();
+    touches_.fill(TouchSlot{});
+    touchCount_ = 0;
+    mousePosition_ = mouseAtFrameStart_ = mouseDelta_ = Vector2(0.0f);
+}
+
+void InputSystem::AddFeeder(IInputFeeder* feeder) {
+    if (std::find(feeders_.begin(), feeders_.end(), feeder) == feeders_.end()) feeders_.push_back(feeder);
+}
+void InputSystem::RemoveFeeder(IInputFeeder* feeder) {
+    feeders_.erase(std::remove(feeders_.begin(), feeders_.end(), feeder), feeders_.end());
+}
+
+// ------------------------------------------------------------------ frame roll-over
+
+void InputSystem::OnFrameStart(float unscaledDeltaTime) {
+    for (auto& b : buttons_) {
+        b.down = b.up = false;
+        if (b.releaseNext) Apply(b, Op::Release);
+    }
+    for (auto& b : mouse_) {
+        b.down = b.up = false;
+        if (b.releaseNext) Apply(b, Op::Release);
+    }
+    for (auto& s : touches_) {
+        if (!s.used) continue;
+        if (s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled) {
+            s = TouchSlot{};
+            continue;
+        }
+        s.touch.deltaPosition = Vector2(0.0f);
+        if (s.endNext) {
+            s.touch.phase = s.endCanceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            s.endNext = false;
+        } else {
+            s.touch.phase = TouchPhase::Stationary;
+        }
+    }
+    Recount();
+
+    // Changes queued since the last frame start belong to this frame. The
+    // queues keep their capacity, so steady feeding does not allocate.
+    for (const auto& q : queuedButtons_) {
+        if (q.id >= 0) {
+            if (ButtonState* b = Slot(q.id)) Apply(*b, q.op);
+        } else {
+            Apply(mouse_[static_cast<std::size_t>(-q.id - 1)], q.op);
+        }
+    }
+    queuedButtons_.clear();
+    for (const auto& q : queuedTouches_) ApplyTouch(q.fingerId, q.phase, q.position);
+    queuedTouches_.clear();
+
+    for (std::size_t i = 0; i < feeders_.size(); ++i) feeders_[i]->FeedInput(*this, unscaledDeltaTime);
+    mouseDelta_ = mousePosition_ - mouseAtFrameStart_;
+    mouseAtFrameStart_ = mousePosition_;
+}
+
+void InputSystem::OnSceneUnloading(Scene& scene) {
+    // Only the engine's own teardown unloads the kept scene.
+    if (detached_ || &scene != &engine_->KeptScene()) return;
+    detached_ = true;
+    for (IInputFeeder* f : feeders_) f->OnInputSystemGone(*this);
+    feeders_.clear();
+    auto& systems = Systems();
+    for (auto it = systems.begin(); it != systems.end(); ++it) {
+        if (it->get() == this) {
+            Retired().push_back(std::move(*it));
+            systems.erase(it);
+            break;
+        }
+    }
+}
+
+}  // namespace platform

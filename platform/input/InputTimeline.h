@@ -1,0 +1,87 @@
+#pragma once
+// A scripted input run for headless play (`tavrel run --input FILE`) and
+// tests. The file is outside data: every problem is reported with its JSON
+// path and the timeline is refused.
+//
+// {
+//   "description": "optional text",
+//   "events": [
+//     {"time": 0.0, "axes": {"Vertical": 1, "Horizontal": -0.5}},   // held until changed
+//     {"time": 1.0, "press": ["Roll"]},                               // down for exactly one frame
+//     {"time": 1.5, "hold": ["Fire1"]}, {"time": 2.0, "release": ["Fire1"]},
+//     {"time": 2.0, "touch": {"finger": 0, "points": [[100, 200], [300, 200]], "duration": 0.5}},
+//     {"time": 3.0, "mouse": {"position": [640, 360], "press": [0], "hold": [1], "release": [1]}}
+//   ]
+// }
+//
+// "time" is seconds of unscaled time since the timeline was installed; an
+// event applies in the first frame that starts at or after it (events of
+// equal time keep file order). An event holds one or more of "axes",
+// "press", "hold", "release", "touch", "mouse". A touch stroke begins at its
+// first point (phase Began), follows the points at even speed over
+// "duration" seconds (Moved) and ends at the last point (Ended); strokes of
+// one finger must not overlap. Fingers 0..9, mouse buttons 0..2.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputSystem.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Engine;
+
+class InputTimeline final : public IInputFeeder {
+public:
+    struct Stroke {
+        int finger = 0;
+        std::vector<Vector2> points;
+        std::vector<float> distance;  // arc length to each point, pixels
+        float duration = 0.0f;
+    };
+    struct Event {
+        double time = 0.0;
+        std::vector<std::pair<int, float>> axes;  // axis id, value
+        std::vector<int> press, hold, release;    // button ids
+        bool hasStroke = false;
+        Stroke stroke;
+        bool hasMousePosition = false;
+        Vector2 mousePosition{0.0f};
+        std::vector<int> mousePress, mouseHold, mouseRelease;
+    };
+
+    // Parses a timeline; nullptr with one "path: message" line per problem
+    // in `error` (the file name first when loading a file).
+    static std::unique_ptr<InputTimeline> FromText(const std::string& text, std::string& error);
+    static std::unique_ptr<InputTimeline> LoadFile(const std::string& path, std::string& error);
+
+    ~InputTimeline() override;
+    // Starts feeding the input of `engine` from the next frame start. The
+    // timeline must stay alive while installed (Uninstall or destroy it to stop).
+    void Install(Engine& engine);
+    void Uninstall();
+    // Every event applied and every stroke ended.
+    bool Finished() const;
+    double Elapsed() const { return elapsed_; }
+    const std::vector<Event>& Events() const { return events_; }
+
+    void FeedInput(InputSystem& input, float deltaTime) override;
+    void OnInputSystemGone(InputSystem& input) override;
+
+private:
+    struct ActiveStroke {
+        const Stroke* stroke;
+        double start;
+    };
+    InputTimeline() = default;
+
+    std::vector<Event> events_;
+    std::size_t next_ = 0;
+    double elapsed_ = 0.0;
+    bool firstFrame_ = true;
+    std::vector<ActiveStroke> active_;
+    InputSystem* system_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+// Input facade: frame semantics of buttons, axes and touches, and the
+// scripted input timeline.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputTimeline.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+// Samples the input in Update, as game code does.
+class InputProbe : public Component {
+public:
+    std::vector<bool> jumpDown, jumpHeld, jumpUp;
+    std::vector<float> vertical;
+    std::vector<std::vector<Touch>> touches;
+    void Update() override {
+        jumpDown.push_back(Input::GetButtonDown("Jump"));
+        jumpHeld.push_back(Input::GetButton("Jump"));
+        jumpUp.push_back(Input::GetButtonUp("Jump"));
+        vertical.push_back(Input::GetAxis("Vertical"));
+        std::vector<Touch> t;
+        for (int i = 0; i < Input::touchCount(); ++i) t.push_back(Input::GetTouch(i));
+        touches.push_back(t);
+    }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.engine().CreateScene("Test");
+        probe = &GameObject::Create("Probe").AddComponent<InputProbe>();
+    }
+    testsupport::TestWorld world;
+    InputProbe* probe = nullptr;
+};
+
+std::unique_ptr<InputTimeline> Timeline(const std::string& json) {
+    std::string error;
+    auto t = InputTimeline::FromText(json, error);
+    EXPECT_NE(t, nullptr) << error;
+    return t;
+}
+}  // namespace
+
+TAVREL_REGISTER_COMPONENT(InputProbe)
+
+TEST_F(InputTest, APressedButtonIsDownForExactlyTheNextFrameAndUpInTheOneAfter) {
+    world.Frame();
+    Input::PressButton("Jump");
+    world.Frames(3);
+    EXPECT_EQ(probe->jumpDown, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(probe->jumpHeld, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(probe->jumpUp, (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(InputTest, AHeldButtonStaysDownUntilReleased) {
+    Input::HoldButton("Jump");
+    world.Frames(3);
+    Input::ReleaseButton("Jump");
+    world.Frames(2);
+    EXPECT_EQ(probe->jumpDown, (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(probe->jumpHeld, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(probe->jumpUp, (std::vector<bool>{false, false, false, true, false}));
+}
+
+TEST_F(InputTest, AxesHoldTheirValueAndUnknownNamesReadZero) {
+    Input::SetAxis("Vertical", 0.5f);
+    world.Frames(3);
+    EXPECT_EQ(probe->vertical, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(Input::GetAxis("NoSuchAxis"), 0.0f);
+    EXPECT_FALSE(Input::GetButton("NoSuchButton"));
+    EXPECT_EQ(Input::GetAxis(Input::AxisId("Vertical")), 0.5f);
+}
+
+TEST_F(InputTest, MouseMovementDrivesTheMouseAxes) {
+    Input::SetMousePosition({100, 100});
+    world.Frame();
+    Input::SetMousePosition({120, 90});
+    world.Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    world.Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    Input::PressMouseButton(0);
+    world.Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(1));
+}
+
+TEST_F(InputTest, TouchesGoThroughTheirPhasesOneFrameAtATime) {
+    Input::AddTouch(3, {10, 10});
+    world.Frame();
+    world.Frame();
+    Input::MoveTouch(3, {15, 12});
+    world.Frame();
+    Input::EndTouch(3);
+    world.Frames(2);
+    ASSERT_EQ(probe->touches.size(), 5u);
+    const std::vector<TouchPhase> phases = {TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved, TouchPhase::Ended};
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        ASSERT_EQ(probe->touches[i].size(), 1u) << "frame " << i;
+        EXPECT_EQ(probe->touches[i][0].phase, phases[i]) << "frame " << i;
+        EXPECT_EQ(probe->touches[i][0].fingerId, 3);
+    }
+    EXPECT_EQ(probe->touches[2][0].deltaPosition, Vector2(5, 2));
+    EXPECT_EQ(probe->touches[3][0].position, Vector2(15, 12));
+    EXPECT_TRUE(probe->touches[4].empty());
+}
+
+TEST_F(InputTest, ATouchEndedInTheFrameItBeganStillShowsBeganFirst) {
+    Input::AddTouch(0, {1, 1});
+    Input::CancelTouch(0);
+    world.Frames(3);
+    ASSERT_EQ(probe->touches[0].size(), 1u);
+    EXPECT_EQ(probe->touches[0][0].phase, TouchPhase::Began);
+    ASSERT_EQ(probe->touches[1].size(), 1u);
+    EXPECT_EQ(probe->touches[1][0].phase, TouchPhase::Canceled);
+    EXPECT_TRUE(probe->touches[2].empty());
+}
+
+TEST_F(InputTest, TimelinePressesAButtonInExactlyOneFrameAndHoldsAxes) {
+    auto t = Timeline(R"({"events": [
+        {"time": 0, "axes": {"Vertical": 1}},
+        {"time": 0.05, "press": ["Jump"]},
+        {"time": 0.1, "axes": {"Vertical": -0.25}}]})");
+    t->Install(world.engine());
+    world.Frames(8);
+    // Frame i starts at i/60 s: the press (0.05 s) lands in frame 3, the axis change (0.1 s) in frame 6.
+    EXPECT_EQ(probe->jumpDown, (std::vector<bool>{false, false, false, true, false, false, false, false}));
+    EXPECT_EQ(probe->vertical, (std::vector<float>{1, 1, 1, 1, 1, 1, -0.25f, -0.25f}));
+    EXPECT_TRUE(t->Finished());
+}
+
+TEST_F(InputTest, TimelineStrokesMoveAlongTheirPointsAndEndAtTheLast) {
+    auto t = Timeline(R"({"events": [
+        {"time": 0, "touch": {"finger": 1, "points": [[0, 0], [60, 0], [60, 60]], "duration": 0.1}}]})");
+    t->Install(world.engine());
+    world.Frames(8);
+    ASSERT_EQ(probe->touches[0].size(), 1u);
+    EXPECT_EQ(probe->touches[0][0].phase, TouchPhase::Began);
+    EXPECT_EQ(probe->touches[0][0].position, Vector2(0, 0));
+    EXPECT_EQ(probe->touches[3][0].phase, TouchPhase::Moved);
+    EXPECT_NEAR(probe->touches[3][0].position.x, 60.0f, 1e-3f);  // half way along 120 px
+    EXPECT_NEAR(probe->touches[3][0].position.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(probe->touches[3][0].deltaPosition.x, 20.0f, 1e-3f);
+    EXPECT_EQ(probe->touches[6][0].phase, TouchPhase::Ended);
+    EXPECT_EQ(probe->touches[6][0].position, Vector2(60, 60));
+    EXPECT_TRUE(probe->touches[7].empty());
+    EXPECT_TRUE(t->Finished());
+}
+
+TEST_F(InputTest, UninstallingATimelineStopsItsInput) {
+    auto t = Timeline(R"({"events": [{"time": 0.02, "press": ["Jump"]}]})");
+    t->Install(world.engine());
+    t->Uninstall();
+    world.Frames(4);
+    for (bool down : probe->jumpDown) EXPECT_FALSE(down);
+}
+
+TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{", "$: not valid JSON"},
+        {"[]", "$: an input timeline holds an object"},
+        {R"({"events": {}})", "$.events: expected a list of events"},
+        {R"({"events": [], "speed": 2})", "$.speed: unknown key 'speed'"},
+        {R"({"events": [{"axes": {"Vertical": 1}}]})", "$.events[0].time: expected seconds"},
+        {R"({"events": [{"time": -1, "press": ["Jump"]}]})", "$.events[0].time: expected seconds"},
+        {R"({"events": [{"time": 0}]})", "$.events[0]: an event needs at least one of"},
+        {R"({"events": [{"time": 0, "axes": {"Vertical": "up"}}]})", "$.events[0].axes.Vertical: expected a number"},
+        {R"({"events": [{"time": 0, "press": "Jump"}]})", "$.events[0].press: expected a list of button names"},
+        {R"({"events": [{"time": 0, "press": [3]}]})", "$.events[0].press[0]: expected a button name"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 12, "points": [[0, 0]]}}]})", "$.events[0].touch.finger: expected a finger number 0..9"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": []}}]})", "$.events[0].touch.points: expected a list of points"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[0]]}}]})", "$.events[0].touch.points[0]: expected a point"},
+        {R"({"events": [{"time": 0, "mouse": {"press": [5]}}]})", "$.events[0].mouse.press[0]: expected a mouse button 0, 1 or 2"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[0, 0]], "duration": 1}},
+                        {"time": 0.5, "touch": {"finger": 0, "points": [[5, 5]]}}]})",
+         "$.events[1].touch: finger 0 is still down from the stroke at $.events[0]"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto t = InputTimeline::FromText(c.json, error);
+        EXPECT_EQ(t, nullptr) << c.json;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "expected '" << c.expected << "', got: " << error;
+    }
+}
+
+TEST(InputTimeline, LoadFileNamesTheFileInEveryProblem) {
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/run.json";
+    std::ofstream(path) << R"({"events": [{"time": "soon", "press": ["Jump"]}, {"time": 1, "hold": {}}]})";
+    std::string error;
+    EXPECT_EQ(InputTimeline::LoadFile(path, error), nullptr);
+    EXPECT_EQ(error, path + ": $.events[0].time: expected seconds (a number of at least 0)\n" + path +
+                         ": $.events[1].hold: expected a list of button names");
+    error.clear();
+    EXPECT_EQ(InputTimeline::LoadFile(dir.path() + "/missing.json", error), nullptr);
+    EXPECT_NE(error.find("missing.json: cannot read the input timeline"), std::string::npos) << error;
+}
