@@ -136,6 +136,11 @@ public:
         const std::size_t n = snapshot->hot.size();
         for (std::size_t i = 0; i < n; ++i) {
             const Hot& e = hot[i];
+            // Long lists are walked every frame: fetch what a later entry reads.
+            if (i + kPrefetchDistance < n) {
+                __builtin_prefetch(hot[i + kPrefetchDistance].life);
+                __builtin_prefetch(hot[i + kPrefetchDistance].target);
+            }
             try {
                 if (e.life && !e.life->alive) ThrowMissingReference(typeid(Object), true);
                 e.call(e, methods[i], args...);
@@ -148,6 +153,7 @@ public:
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
+    static constexpr std::size_t kPrefetchDistance = 8;
     // What an invocation reads, packed for the walk.
     struct MethodBytes {
         alignas(void*) char bytes[2 * sizeof(void*)] = {};

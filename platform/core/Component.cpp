@@ -8,7 +8,7 @@
 
 namespace platform {
 
-Component::Component() = default;
+Component::Component(LifePool pool) : Object(pool) {}
 Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }

@@ -47,7 +47,7 @@ constexpr std::uint32_t CallbackMaskOf();
 
 class Component : public Object {
 public:
-    Component();
+    explicit Component(LifePool pool = LifePool::Behaviours);
     ~Component() override;
 
     GameObject& GetGameObject() const { return *gameObject_; }

@@ -15,13 +15,17 @@ std::atomic<std::int64_t> gNextId{1};
 // so the blocks of objects created together sit together in memory: per-frame
 // walks that check liveness (callback lists, tweens) then read them in order
 // instead of touching scattered heap blocks.
-template <class U>
+template <class U, int Kind>
 class LifePoolAllocator {
 public:
     using value_type = U;
     LifePoolAllocator() = default;
     template <class V>
-    LifePoolAllocator(const LifePoolAllocator<V>&) {}
+    LifePoolAllocator(const LifePoolAllocator<V, Kind>&) {}
+    template <class V>
+    struct rebind {
+        using other = LifePoolAllocator<V, Kind>;
+    };
 
     U* allocate(std::size_t n) {
         if (n != 1) return static_cast<U*>(::operator new(n * sizeof(U)));
@@ -51,7 +55,7 @@ public:
         p.free = s;
     }
     template <class V>
-    bool operator==(const LifePoolAllocator<V>&) const {
+    bool operator==(const LifePoolAllocator<V, Kind>&) const {
         return true;
     }
 
@@ -74,6 +78,8 @@ private:
 };
 }  // namespace
 
+std::shared_ptr<detail::Life> NewLife(LifePool pool);
+
 namespace detail {
 std::string DemangledName(const std::type_info& type) {
     int status = 0;
@@ -92,8 +98,18 @@ std::string DemangledName(const std::type_info& type) {
 }
 }  // namespace detail
 
-Object::Object()
-    : life_(std::allocate_shared<detail::Life>(LifePoolAllocator<detail::Life>())), id_(gNextId.fetch_add(1)) {}
+std::shared_ptr<detail::Life> NewLife(LifePool pool) {
+    switch (pool) {
+        case LifePool::Transforms:
+            return std::allocate_shared<detail::Life>(LifePoolAllocator<detail::Life, 1>());
+        case LifePool::Behaviours:
+            return std::allocate_shared<detail::Life>(LifePoolAllocator<detail::Life, 2>());
+        case LifePool::Objects: break;
+    }
+    return std::allocate_shared<detail::Life>(LifePoolAllocator<detail::Life, 0>());
+}
+
+Object::Object(LifePool pool) : life_(NewLife(pool)), id_(gNextId.fetch_add(1)) {}
 
 Object::~Object() { life_->alive = false; }
 

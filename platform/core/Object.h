@@ -27,9 +27,13 @@ struct Life {
 std::string DemangledName(const std::type_info& type);
 }  // namespace detail
 
+// Liveness blocks of different kinds of objects come from separate pools, so
+// the blocks of, say, all behaviours lie together for walks over them.
+enum class LifePool : unsigned char { Objects, Transforms, Behaviours };
+
 class Object {
 public:
-    Object();
+    explicit Object(LifePool pool = LifePool::Objects);
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

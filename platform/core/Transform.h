@@ -13,6 +13,7 @@ namespace platform {
 
 class Transform final : public Component {
 public:
+    Transform() : Component(LifePool::Transforms) {}
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& world);
     Quaternion GetRotation() const;

@@ -1,0 +1,57 @@
+#include "ads/engagement/ZebLoading.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace ads {
+
+platform::Ref<ZebLoading> ZebLoading::Instance() { return _Instance; }
+
+void ZebLoading::Awake() {
+    if (_Instance && _Instance.Get() != this) {
+        platform::Destroy(&GetGameObject());
+        return;
+    }
+    _Instance = platform::Ref<ZebLoading>(this);
+    if (IsPersistent) platform::DontDestroyOnLoad(GetGameObject());
+}
+
+void ZebLoading::DefaultLoadScene(std::string str) {
+    platform::Time::SetTimeScale(1.0f);
+    if (Loading) Loading->GetGameObject().SetActive(true);
+    if (LoadingTxt) LoadingTxt->GetGameObject().SetActive(true);
+    _asyncLoad = platform::SceneManager::LoadSceneAsync(str, platform::LoadSceneMode::Single);
+    if (!_asyncLoad) {
+        // Not in the build list (already logged): do not leave the screen up.
+        HideScreen();
+        return;
+    }
+    StartRoutine(WaitForLoad());
+}
+
+platform::Routine ZebLoading::WaitForLoad() {
+    std::shared_ptr<platform::SceneLoadOperation> op = _asyncLoad;
+    co_await op;
+    if (_asyncLoad == op) _asyncLoad.reset();
+    HideScreen();
+}
+
+void ZebLoading::HideScreen() {
+    if (Loading) Loading->GetGameObject().SetActive(false);
+}
+
+void ZebLoading::Describe(platform::TypeBuilder<ZebLoading>& t) {
+    t.Field("IsPersistent", &ZebLoading::IsPersistent);
+    t.Field("Delay", &ZebLoading::Delay);
+    t.Field("Loading", &ZebLoading::Loading);
+    t.Field("ClickForContinue", &ZebLoading::ClickForContinue);
+    t.Field("LoadingTxt", &ZebLoading::LoadingTxt);
+    t.Field("ClickForContinueTxt", &ZebLoading::ClickForContinueTxt);
+    t.Method("DefaultLoadScene", &ZebLoading::DefaultLoadScene);
+}
+
+}  // namespace ads
+
+using ads::ZebLoading;
+TAVREL_REGISTER_COMPONENT(ZebLoading)

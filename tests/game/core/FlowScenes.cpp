@@ -1,0 +1,4 @@
+#include "FlowScenes.h"
+
+using flowtest::FlowProbe;
+TAVREL_REGISTER_COMPONENT(FlowProbe)

@@ -1,0 +1,159 @@
+// The gameplay scene's flow: the loading screen, the additive level load, and
+// a play-through of the real "Main" scene over both levels.
+#include <gtest/gtest.h>
+
+#include "FlowScenes.h"
+#include "ads/engagement/ZebLoading.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/DataManager.h"
+#include "game/core/Fading.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveLoadData.h"
+#include "game/core/UIManager.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/UiPress.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using game::GameData;
+
+namespace {
+
+const char* kLoadingScreen = R"({"name": "LoadingScreen", "components": [{"type": "ZebLoading",
+    "IsPersistent": %PERSIST%, "Loading": "LoadingScreen/Screen", "LoadingTxt": "LoadingScreen/Screen/Text"}],
+    "children": [{"name": "Screen", "active": false, "components": [{"type": "CanvasGroup"}],
+        "children": [{"name": "Text", "active": false, "components": [{"type": "Text"}]}]}]})";
+
+std::string LoadingScreen(bool persistent) {
+    std::string s = kLoadingScreen;
+    s.replace(s.find("%PERSIST%"), 9, persistent ? "true" : "false");
+    return s;
+}
+
+void SaveActivity(int activity) {
+    GameData d;
+    d.Activity = activity;
+    ASSERT_TRUE(game::SaveLoadData::SaveData(d));
+}
+
+bool ObjectActive(const std::string& path) { return Engine::Current().FindGameObject(path) != nullptr; }
+
+}  // namespace
+
+TEST(LoadingScreen, TheFirstScreenStaysAndALaterOneRemovesItsOwnObject) {
+    testsupport::TestWorld world;
+    world.Load(flowtest::Scene(LoadingScreen(true)));
+    ads::ZebLoading* first = ads::ZebLoading::Instance().Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetGameObject().GetScene(), &world.engine().KeptScene());
+    world.Load(flowtest::Scene(LoadingScreen(true)), "Other");
+    world.Frame();
+    EXPECT_EQ(FindObjectsOfType<ads::ZebLoading>().size(), 1u);
+    EXPECT_EQ(ads::ZebLoading::Instance().Get(), first);
+}
+
+TEST(LoadingScreen, ThePlainLoadShowsTheScreenUntilTheSceneIsLoaded) {
+    testsupport::TestWorld world;
+    world.Load(flowtest::Scene(LoadingScreen(true)));
+    SceneManager::SetSimulatedLoadSeconds(0.5);
+    Time::SetTimeScale(0.0f);
+    ads::ZebLoading::Instance()->DefaultLoadScene("Level1");
+    EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+    EXPECT_TRUE(ObjectActive("LoadingScreen/Screen"));
+    EXPECT_TRUE(ObjectActive("LoadingScreen/Screen/Text"));
+    world.Seconds(0.2);
+    EXPECT_TRUE(ObjectActive("LoadingScreen/Screen"));
+    world.Seconds(1.0);
+    SceneManager::SetSimulatedLoadSeconds(0.0);
+    EXPECT_NE(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_FALSE(ObjectActive("LoadingScreen/Screen"));
+
+    // A scene outside the build list never leaves the screen up.
+    ads::ZebLoading::Instance()->DefaultLoadScene("NoSuchScene");
+    EXPECT_FALSE(ObjectActive("LoadingScreen/Screen"));
+}
+
+TEST(SceneHandler, CoversTheScreenThenLoadsTheSavedLevelBesideAndMakesItActive) {
+    testsupport::TestWorld world;
+    SaveActivity(1);
+    world.Load(flowtest::Scene(flowtest::HudObjects() + R"(, {"name": "Levels", "components": [{"type": "SceneHandler",
+        "Levels": [{"SceneName": "Level1"}, {"SceneName": "Level2", "LevelIndex": 1}]}]})"));
+    Time::SetTimeScale(0.0f);
+    world.Frame();
+    EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+    EXPECT_TRUE(world.log().Has("1"));
+    EXPECT_EQ(game::Fading::Instance()->Fader->GetAlpha(), 1.0f);
+    world.Seconds(0.9);
+    EXPECT_EQ(SceneManager::GetSceneByName("Level2"), nullptr) << "the level waits one second";
+    world.Seconds(0.3);
+    Scene* level = SceneManager::GetSceneByName("Level2");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene(), level);
+    EXPECT_NE(SceneManager::GetSceneByName("Test"), nullptr) << "the gameplay scene stays";
+    EXPECT_EQ(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_TRUE(world.log().Has("Activity1"));
+}
+
+TEST(SceneHandler, ASavedIndexWithoutALevelLoadsNothing) {
+    testsupport::TestWorld world;
+    SaveActivity(2);
+    world.Load(flowtest::Scene(flowtest::HudObjects() +
+                               R"(, {"name": "Levels", "components": [{"type": "SceneHandler",
+        "Levels": [{"SceneName": "Level1"}, {"SceneName": "Level2"}]}]})"));
+    world.Seconds(3.0);
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+    EXPECT_TRUE(world.log().HasContaining("No level for activity 2"));
+}
+
+// The first playable loop: "Main" with a fresh data folder plays level 0,
+// the next button advances and saves, "Main" reloads and level 1 runs to its end.
+TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheLastLevel) {
+    testsupport::TestWorld world;
+    AudioLog::Clear();
+    std::vector<LoadProblem> problems;
+    Scene* main = SceneManager::LoadSceneNow("Main", LoadSceneMode::Single, &problems);
+    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(world.log().Has("Default"));
+
+    // Level 0: loaded after 1 s, starts after 1 s more, completes 2 s later.
+    world.Seconds(1.5);
+    ASSERT_NE(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_TRUE(world.log().Has("Activity0"));
+    EXPECT_TRUE(ObjectActive("HUD/InfoPanel"));
+    world.Seconds(4.0);
+    EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
+    EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
+    EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X250");
+    EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+    EXPECT_TRUE(AudioLog::HasPlayed("win"));
+    EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 1) << "completion unlocked the next activity";
+    GameObject& player = game::GameManager::Instance()->Player->GetGameObject();
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
+    ASSERT_NE(player.GetComponent<Rigidbody>(), nullptr);
+    EXPECT_FALSE(player.GetComponent<Rigidbody>()->isKinematic) << "the activity hands the player to physics";
+
+    // Frozen behind the panel until the player presses next.
+    world.Seconds(2.0);
+    EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
+    EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 1);
+    EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+
+    // "Main" reloads (the data manager stays) and level 1 runs to its end.
+    world.log().Clear();
+    world.Seconds(1.0);
+    EXPECT_EQ(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_FALSE(world.log().Has("Default"));
+    world.Seconds(1.0);
+    ASSERT_NE(SceneManager::GetSceneByName("Level2"), nullptr);
+    EXPECT_TRUE(world.log().Has("Activity1"));
+    world.Seconds(3.0);
+    EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
+    EXPECT_FALSE(ObjectActive("HUD/CompletePanel/NextButton")) << "the last activity offers no next";
+    EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X400");
+    EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+    EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 2);
+    EXPECT_EQ(FindObjectsOfType<game::DataManager>().size(), 1u);
+    EXPECT_EQ(world.log().ErrorCount(), 0u);
+}
