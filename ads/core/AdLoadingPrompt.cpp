@@ -1,0 +1,26 @@
+#include "ads/core/AdLoadingPrompt.h"
+
+#include "platform/core/Engine.h"
+
+namespace ads {
+
+void AdLoadingPrompt::Awake() {
+    if (AdLoadingPrompt* existing = Instance(); existing && existing != this) {
+        platform::DestroyImmediate(&GetGameObject());
+        return;
+    }
+    _Instance = this;
+}
+
+void AdLoadingPrompt::ShowPanel(bool status) {
+    if (Panel) Panel->SetActive(status);
+}
+
+void AdLoadingPrompt::Describe(platform::TypeBuilder<AdLoadingPrompt>& t) {
+    t.Field("Panel", &AdLoadingPrompt::Panel);
+    t.Method("ShowPanel", &AdLoadingPrompt::ShowPanel);
+}
+
+TAVREL_REGISTER_COMPONENT(AdLoadingPrompt)
+
+}  // namespace ads

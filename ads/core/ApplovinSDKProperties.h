@@ -1,0 +1,16 @@
+#pragma once
+// One AppLovin account: its label and its SDK key (a secret: never logged).
+#include <string>
+
+#include "platform/core/Reflection.h"
+
+namespace ads {
+
+struct ApplovinSDKProperties {
+    std::string AccountName;
+    std::string sdkKey;
+
+    static void Describe(platform::TypeBuilder<ApplovinSDKProperties>& t);
+};
+
+}  // namespace ads

@@ -1,0 +1,76 @@
+#include "ads/core/GetRegion.h"
+
+#include "ads/core/AdsConfig.h"
+#include "ads/core/UrlEscape.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/Json.h"
+#include "platform/net/JsonRecordReader.h"
+#include "platform/prefs/Prefs.h"
+
+namespace ads {
+namespace {
+
+constexpr double kStartDelay = 2.0;  // real seconds
+constexpr const char* kIsRussiaKey = "IsRussia";
+
+std::string Trimmed(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+}  // namespace
+
+bool GetRegion::IpApiData::CreateFromJSON(const std::string& jsonString, IpApiData& out) {
+    platform::JsonParseResult parsed = platform::ParseJson(jsonString);
+    if (!parsed || !parsed.value.is_object()) return false;
+    IpApiData data;
+    platform::JsonRecordReader(parsed.value, "IpApiData").Read("country_name", data.country_name);
+    out = std::move(data);
+    return true;
+}
+
+GetRegion::IpApiData GetRegion::IpApiData::CreateFromJSON(const std::string& jsonString) {
+    IpApiData data;
+    CreateFromJSON(jsonString, data);
+    return data;
+}
+
+platform::Routine GetRegion::SetCountry() {
+    co_await platform::RealSeconds(kStartDelay);
+    const AdsConfig& config = AdsConfig::Current();
+
+    std::string address;
+    {
+        auto ipRequest = platform::HttpRequest::Get(config.ipEchoUrl);
+        co_await ipRequest;
+        if (ipRequest->Result() == platform::HttpResult::Success) address = Trimmed(ipRequest->Text());
+    }
+    if (address.empty()) {
+        platform::Log::Error("Failed to get IP address");
+        co_return;
+    }
+
+    std::string base = config.geoLookupUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    IpApiData data;
+    bool ok = false;
+    {
+        auto countryRequest =
+            platform::HttpRequest::Get(base + "/" + detail::EscapeUrlComponent(address) + "/json/");
+        co_await countryRequest;
+        ok = countryRequest->Result() == platform::HttpResult::Success &&
+             IpApiData::CreateFromJSON(std::string(countryRequest->Text()), data);
+    }
+    if (!ok) {
+        platform::Log::Error("Failed to get country data");
+        co_return;
+    }
+    platform::Prefs::SetInt(kIsRussiaKey, data.country_name == "Russia" ? 1 : 0);
+}
+
+TAVREL_REGISTER_COMPONENT(GetRegion)
+
+}  // namespace ads

@@ -1,0 +1,5 @@
+#include "ads/core/LevelsAdsHandler.h"
+
+namespace ads {
+TAVREL_REGISTER_COMPONENT(LevelsAdsHandler)
+}

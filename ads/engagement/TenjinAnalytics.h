@@ -1,0 +1,46 @@
+#pragma once
+// Tenjin attribution for the ad framework: connects 0.1 s of game time after
+// it first runs, with the key AddIds::TenjinSdkId (a secret: never logged).
+// Uses the process's Tenjin service (platform::TenjinSim); when none runs at
+// creation, this component starts one and owns it for its life.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+#include "platform/sdk/TenjinSim.h"
+
+namespace ads {
+
+class TenjinAnalytics : public platform::Component {
+public:
+    TenjinAnalytics();
+    ~TenjinAnalytics() override;
+
+    static TenjinAnalytics* Instance() { return _Instance.Get(); }
+
+    // The Tenjin client, set once connected; nullptr before.
+    platform::TenjinSim* tenjin = nullptr;
+
+    void Awake() override;
+    void Start() override;
+
+    // Prints the cleaned name and sends `str` itself, uncleaned, as a Tenjin
+    // event.
+    void LogScreen(std::string_view str);
+    static std::string Filter(std::string_view str);
+    platform::TenjinSim* GetTenjin() const { return tenjin; }
+
+    static void Describe(platform::TypeBuilder<TenjinAnalytics>&) {}
+
+private:
+    platform::Routine StartUp();
+
+    std::unique_ptr<platform::TenjinSim> ownedTenjin_;
+    static inline platform::Ref<TenjinAnalytics> _Instance;
+};
+
+}  // namespace ads

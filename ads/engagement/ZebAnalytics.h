@@ -1,0 +1,45 @@
+#pragma once
+// Firebase Analytics for the ad framework: plain events by cleaned name.
+// Uses the process's Firebase service (platform::FirebaseAnalyticsSim); when
+// none runs at creation, this component starts one and owns it for its life.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+#include "platform/sdk/FirebaseAnalyticsSim.h"
+
+namespace ads {
+
+class ZebAnalytics : public platform::Component {
+public:
+    ZebAnalytics();
+    ~ZebAnalytics() override;
+
+    static ZebAnalytics* Instance() { return _Instance.Get(); }
+
+    void Awake() override;
+    void Start() override;
+
+    // Cleans `str`, prints the cleaned name and logs a Firebase event of that
+    // name without parameters.
+    void LogScreen(std::string_view str);
+    static std::string Filter(std::string_view str);
+    // Starts the Firebase dependency check (its result arrives on a
+    // background thread) and sets the SDK log level to debug.
+    void InitCrashlytics();
+
+    static void Describe(platform::TypeBuilder<ZebAnalytics>& t);
+
+private:
+    platform::Routine StartUp();
+    platform::FirebaseAnalyticsSim* Firebase() const;
+
+    std::unique_ptr<platform::FirebaseAnalyticsSim> ownedFirebase_;
+    static inline platform::Ref<ZebAnalytics> _Instance;
+};
+
+}  // namespace ads

@@ -1,0 +1,51 @@
+#pragma once
+// AppLovin MAX adapter — LEAST SHAPE. Only what the facade and the remote
+// ad-ids file call on it exists here: the IAdsInterface operations (no ad is
+// ever ready), the reload (LoadAds) and the banner and medium-rectangle
+// operations (no effect). The MAX SDK work (initialisation, loading, revenue
+// events, banner fail-over) comes with the adapter's own work item, which
+// replaces this file. Every operation is virtual so tests can stand in a fake.
+#include <string>
+
+#include "ads/core/IAdsInterface.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+
+namespace ads {
+
+class AppLovinAdsManager : public platform::Component, public IAdsInterface {
+public:
+    static AppLovinAdsManager* Instance() { return _Instance.Get(); }
+
+    void Awake() override;
+
+    bool IsInterstitialLoaded() override { return false; }
+    void ShowInterstitial() override {}
+    bool IsRewardedLoaded() override { return false; }
+    void ShowRewarded() override {}
+
+    // Restarts the reload routine: it clears ZebTimer::IsAdPlaying at once
+    // and, when it ends (the next frame), allows app-open ads again.
+    virtual void LoadAds();
+    virtual void ShowBanner() {}
+    virtual void CreateLeftBanner() {}
+    virtual void CreateRightBanner() {}
+    // Destroys both MAX banners.
+    virtual void HideBanner() {}
+    // Destroys the one banner `id`.
+    virtual void HideBanner(const std::string& id) {}
+    virtual void HideNativeBanner() {}
+
+    static void Describe(platform::TypeBuilder<AppLovinAdsManager>&) {}
+
+protected:
+    platform::Routine ReloadRoutine();
+    platform::RoutineHandle reload_;
+
+private:
+    static inline platform::Ref<AppLovinAdsManager> _Instance;
+};
+
+}  // namespace ads

@@ -1,0 +1,25 @@
+#include "ads/networks/LevelPlayAdsManager.h"
+
+#include "ads/core/AddsCalling.h"
+#include "ads/core/ZebTimer.h"
+
+namespace ads {
+
+void LevelPlayAdsManager::Awake() {
+    if (!Instance()) _Instance = this;
+}
+
+void LevelPlayAdsManager::LoadAds() {
+    if (reload_) StopRoutine(reload_);
+    reload_ = StartRoutine(ReloadRoutine());
+}
+
+platform::Routine LevelPlayAdsManager::ReloadRoutine() {
+    if (ZebTimer* timer = ZebTimer::Instance()) timer->IsAdPlaying = false;
+    co_await platform::NextFrame();
+    if (AddsCalling* calling = AddsCalling::Instance()) calling->CanShowAppOpen = true;
+}
+
+TAVREL_REGISTER_COMPONENT(LevelPlayAdsManager)
+
+}  // namespace ads

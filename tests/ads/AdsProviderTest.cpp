@@ -1,0 +1,251 @@
+// The remote ad-ids file: download over the loopback server, parsing,
+// applying in order, comparison and reloads, and every failure path.
+#include <gtest/gtest.h>
+
+#include "AdsTestSupport.h"
+#include "support/TestHttpServer.h"
+
+using namespace platform;
+using ads::AddIds;
+using ads::Adds;
+using ads::AdsProvider;
+using adstest::AdsWorld;
+using adstest::Framework;
+using adstest::TraceCount;
+using tavrel_test::TestHttpServer;
+
+namespace {
+
+class AdsProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddIds::AppLovinBannerId = "b000000000000001";
+        AddIds::AppLovinBanner2Id = "b000000000000002";
+        AddIds::AppLovinInterstitialId = "i000000000000001";
+        AddIds::AppLovinRVId = "r000000000000001";
+        AddIds::AppLovinNativeBannerId = "n000000000000001";
+        AddIds::LevelPlayAppkey = "a00000001";
+    }
+    // Starts the framework with the provider fetching `url`; runs frames
+    // until the file has been processed.
+    Framework& Run(const std::string& url) {
+        AddIds::JsonLink = url;
+        f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
+        EXPECT_TRUE(w.FramesUntil([] { return AdsProvider::Is_JsonLoaded; }));
+        return *f;
+    }
+    // Serves `body` and runs the provider on it.
+    Framework& RunBody(const std::string& body) {
+        server.ServeText("/AdIds.json", body, "application/json");
+        return Run(server.Url("/AdIds.json"));
+    }
+    void ExpectBuiltInIdsKept() {
+        EXPECT_EQ(AddIds::AppLovinBannerId, "b000000000000001");
+        EXPECT_EQ(AddIds::AppLovinInterstitialId, "i000000000000001");
+        EXPECT_EQ(AddIds::AppLovinRVId, "r000000000000001");
+        EXPECT_EQ(AddIds::LevelPlayAppkey, "a00000001");
+    }
+
+    TestHttpServer server;  // outlives the client, so its connections close first
+    AdsWorld w;
+    std::unique_ptr<Framework> f;
+};
+
+TEST_F(AdsProviderTest, ASuccessfulFileIsAppliedToIdsAndSettings) {
+    auto& fw = RunBody(R"({"Android": [{
+        "AppLovinBannerId": "b000000000000001", "AppLovinBanner2Id": "b00000000000000b",
+        "AppLovinInterstitialId": "i000000000000001", "AppLovinRVId": "r000000000000001",
+        "AppLovinNativeBannerId": "n00000000000000n", "IronSourceAppKey": "a00000001",
+        "ad_miss_count": "2", "Ads_Percentage": "50", "ad_provider": "AppLovin",
+        "Disable_Inhouse_Ads": "no", "Disable_Ads": "No", "TimeInSec": "45.5", "CoolDownTime": "12",
+        "LogImpressions": "yes", "AdsLimit": "7", "Unrelated": "ignored"}], "iOS": [{}]})");
+    EXPECT_TRUE(AdsProvider::Is_JsonLoaded);
+    EXPECT_EQ(AddIds::AppLovinBanner2Id, "b00000000000000b");
+    EXPECT_EQ(AddIds::AppLovinNativeBannerId, "n00000000000000n");
+    EXPECT_EQ(Adds::AdsMissCount, 2);
+    EXPECT_EQ(fw.adds->Ads, Adds::AdsPercentage::P50);
+    EXPECT_EQ(fw.adds->PrefKey, Adds::AdPrefKey::Max);
+    EXPECT_EQ(fw.adds->BannerPrefKey, Adds::AdPrefKey::Max);
+    EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::No);
+    EXPECT_EQ(fw.adds->DisableAds, Adds::Status::No);
+    EXPECT_EQ(fw.adds->AdsLimit, 7);
+    EXPECT_FLOAT_EQ(fw.timer->TimeToEnd, 45.5f);
+    EXPECT_FLOAT_EQ(fw.timer->CoolDownTime, 12.0f);
+    EXPECT_FLOAT_EQ(fw.timer->tempTime, 91.0f) << "refilled, doubled in P50";
+    EXPECT_TRUE(AdsProvider::IdsMatched);
+    EXPECT_TRUE(w.world.log().Has("MatchedTrue"));
+    EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << "same ids: no reload";
+    EXPECT_EQ(fw.provider->AddidsFromScript,
+              (std::vector<std::string>{"b000000000000001", "i000000000000001", "r000000000000001", "a00000001"}));
+    EXPECT_EQ(server.Hits("/AdIds.json"), 1);
+}
+
+TEST_F(AdsProviderTest, NumbersCountAsTextMissingMembersKeepValuesAndEmptyTextReplaces) {
+    RunBody(R"({"Android": [{"AppLovinRVId": "", "ad_miss_count": 3, "TimeInSec": 30, "AdsLimit": 2}]})");
+    EXPECT_EQ(AddIds::AppLovinRVId, "") << "a present empty text replaces";
+    EXPECT_EQ(AddIds::AppLovinBannerId, "b000000000000001") << "a missing member keeps the value";
+    EXPECT_EQ(Adds::AdsMissCount, 3);
+    EXPECT_FLOAT_EQ(f->timer->TimeToEnd, 30.0f);
+    EXPECT_EQ(f->adds->AdsLimit, 2);
+    EXPECT_FALSE(AdsProvider::IdsMatched) << "the empty rewarded id is not a built-in one";
+}
+
+TEST_F(AdsProviderTest, TwoEntriesTheSecondWinsAndOnlyTheFirstFourIdsAreCompared) {
+    auto& fw = RunBody(R"({"Android": [
+        {"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
+         "AppLovinRVId": "r000000000000001", "IronSourceAppKey": "a00000001", "ad_provider": "max", "AdsLimit": "4"},
+        {"AppLovinBannerId": "bffffffffffffff2", "AppLovinInterstitialId": "iffffffffffffff2",
+         "AppLovinRVId": "rffffffffffffff2", "IronSourceAppKey": "affffff02", "ad_provider": "is"}]})");
+    EXPECT_EQ(AddIds::AppLovinBannerId, "bffffffffffffff2");
+    EXPECT_EQ(AddIds::LevelPlayAppkey, "affffff02");
+    EXPECT_EQ(fw.adds->PrefKey, Adds::AdPrefKey::IronSource);
+    EXPECT_EQ(fw.adds->AdsLimit, 4) << "the second entry's missing limit changes nothing";
+    EXPECT_EQ(fw.provider->AddidsFromjson.size(), 8u);
+    EXPECT_TRUE(AdsProvider::IdsMatched) << "the first four equal the built-in ones";
+    EXPECT_EQ(TraceCount("max.LoadAds"), 0);
+}
+
+TEST_F(AdsProviderTest, AnIdEqualToADifferentBuiltInIdStillCountsAsMatched) {
+    RunBody(R"({"Android": [{"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
+        "AppLovinRVId": "b000000000000001", "IronSourceAppKey": "a00000001"}]})");
+    EXPECT_TRUE(AdsProvider::IdsMatched);
+    EXPECT_EQ(AddIds::AppLovinRVId, "b000000000000001");
+}
+
+TEST_F(AdsProviderTest, NewIdsReloadBothAdaptersMaxFirst) {
+    RunBody(R"({"Android": [{"AppLovinInterstitialId": "i0000000000000ff"}]})");
+    EXPECT_FALSE(AdsProvider::IdsMatched);
+    EXPECT_TRUE(w.world.log().Has("MatchedFalse"));
+    ASSERT_GE(adstest::Trace().size(), 2u);
+    EXPECT_EQ(adstest::Trace()[0], "max.LoadAds");
+    EXPECT_EQ(adstest::Trace()[1], "lp.LoadAds");
+    EXPECT_EQ(AddIds::AppLovinInterstitialId, "i0000000000000ff");
+}
+
+TEST_F(AdsProviderTest, DisableAdsInCapitalsSwitchesAdsOffAndHidesEverything) {
+    auto& fw = RunBody(R"({"Android": [{"Disable_Ads": "YES", "Disable_Inhouse_Ads": "Yes"}]})");
+    EXPECT_EQ(fw.adds->DisableAds, Adds::Status::Yes);
+    EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::Yes);
+    EXPECT_EQ(TraceCount("max.HideBanner"), 1);
+    EXPECT_EQ(TraceCount("InHouseAd.Hide"), 1);
+}
+
+struct TimerCase {
+    const char* entry;
+    bool stopped;
+};
+
+TEST_F(AdsProviderTest, AZeroMissingOrNonNumericIntervalStopsTheTimerAndIgnoresTheCooldown) {
+    const TimerCase cases[] = {{R"({"TimeInSec": "0", "CoolDownTime": "9"})", true},
+                               {R"({"CoolDownTime": "9"})", true},
+                               {R"({"TimeInSec": "soon", "CoolDownTime": "9"})", true},
+                               {R"({"TimeInSec": "-5", "CoolDownTime": "9"})", true},
+                               {R"({"TimeInSec": "20", "CoolDownTime": "9"})", false}};
+    for (const auto& c : cases) {
+        adstest::ResetFramework();
+        f.reset();
+        RunBody(std::string(R"({"Android": [)") + c.entry + "]}");
+        EXPECT_EQ(f->timer->Stop, c.stopped) << c.entry;
+        EXPECT_FLOAT_EQ(f->timer->CoolDownTime, c.stopped ? 1.0f : 9.0f) << c.entry;
+        EXPECT_FLOAT_EQ(f->timer->TimeToEnd, c.stopped ? 60.0f : 20.0f) << c.entry;
+        Destroy(f->root);
+        w.world.Frame();
+    }
+}
+
+TEST_F(AdsProviderTest, IntegerMembersReadOnlyWholeNumbers) {
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {" 2 ", 2}, {"+2", 2}, {"-1", -1}, {"2.0", 0},
+                                                 {"two", 0}, {"", 0}, {"99999999999", 0}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(AdsProvider::ParseInt(std::string(text)), value) << text;
+    EXPECT_EQ(AdsProvider::ParseInt(std::nullopt), 0);
+}
+
+// Unsuccessful downloads: built-in values stay, in-house off, done, silent.
+TEST_F(AdsProviderTest, FailedDownloadsKeepBuiltInIdsSwitchInHouseOffAndStillFinish) {
+    server.FailWith("/missing.json", 404, "not here");
+    server.ServeSlowly("/slow.json", R"({"Android": [{"AppLovinRVId": "rslow"}]})", 3000);
+    server.CutShort("/cut.json", R"({"Android": [{"AppLovinRVId": "rc)", 400);
+    const std::string cases[] = {server.Url("/missing.json"),
+                                 "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/AdIds.json",
+                                 server.Url("/slow.json"), server.Url("/cut.json")};
+    HttpSettings settings;
+    settings.connectTimeoutSeconds = 1.0;
+    settings.totalTimeoutSeconds = 0.5;
+    w.http.SetSettings(settings);
+    for (const auto& url : cases) {
+        adstest::ResetFramework();
+        SetUp();
+        f.reset();
+        auto& fw = Run(url);
+        EXPECT_TRUE(AdsProvider::Is_JsonLoaded) << url;
+        EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::Yes) << url;
+        ExpectBuiltInIdsKept();
+        EXPECT_EQ(w.world.log().ErrorCount(), 0u) << url << ": nothing is logged";
+        EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << url;
+        EXPECT_EQ(w.http.ActiveCount(), 0u);
+        Destroy(fw.root);
+        w.world.Frame();
+        w.world.log().Clear();
+    }
+}
+
+// Successful replies without usable entries: handled like a failed download,
+// with an error line.
+TEST_F(AdsProviderTest, RepliesWithoutUsableEntriesKeepBuiltInIdsLogAnErrorAndStillFinish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<html>not json</html>", "is not JSON"},
+        {R"({"iOS": [{"AppLovinRVId": "r1"}]})", R"(has no "Android" list)"},
+        {R"({"Android": {"AppLovinRVId": "r1"}})", R"(has no "Android" list)"},
+        {R"([{"AppLovinRVId": "r1"}])", R"(has no "Android" list)"},
+        {R"({"Android": []})", R"(has no entry in "Android")"},
+        {R"({"Android": ["r1", 5, null]})", R"(has no entry in "Android")"},
+    };
+    for (const auto& [body, message] : cases) {
+        adstest::ResetFramework();
+        SetUp();
+        f.reset();
+        w.world.log().Clear();
+        auto& fw = RunBody(body);
+        EXPECT_TRUE(AdsProvider::Is_JsonLoaded) << body;
+        EXPECT_TRUE(w.world.log().HasContaining(message)) << body;
+        EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::Yes) << body;
+        EXPECT_FALSE(AdsProvider::IdsMatched) << body;
+        EXPECT_TRUE(fw.provider->AddidsFromjson.empty()) << body;
+        ExpectBuiltInIdsKept();
+        EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << body;
+        Destroy(fw.root);
+        w.world.Frame();
+    }
+}
+
+TEST_F(AdsProviderTest, EntriesThatAreNotObjectsAreSkippedWithAnErrorAndTheOthersApply) {
+    RunBody(R"({"Android": [7, {"AppLovinRVId": "r000000000000001", "ad_miss_count": "1"}]})");
+    EXPECT_TRUE(w.world.log().HasContaining(R"("Android" entry 0 is not an object)"));
+    EXPECT_EQ(Adds::AdsMissCount, 1);
+    EXPECT_TRUE(AdsProvider::IdsMatched);
+}
+
+TEST_F(AdsProviderTest, AnEmptyAddressMeansNoDownloadInHouseOffAndNeverLoaded) {
+    AddIds::JsonLink = "";
+    f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
+    w.world.Frames(30);
+    EXPECT_FALSE(AdsProvider::Is_JsonLoaded);
+    EXPECT_EQ(f->adds->DisableInhouse, Adds::Status::Yes);
+    EXPECT_EQ(f->provider->AddidsFromScript.size(), 4u);
+    EXPECT_EQ(w.http.ActiveCount(), 0u);
+}
+
+TEST_F(AdsProviderTest, AFileAddressIsFetchedTheSameWay) {
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/AdIds.json";
+    {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(R"({"Android": [{"ad_provider": "max"}]})", out);
+        std::fclose(out);
+    }
+    auto& fw = Run("file://" + path);
+    EXPECT_EQ(fw.adds->PrefKey, Adds::AdPrefKey::Max);
+}
+
+}  // namespace

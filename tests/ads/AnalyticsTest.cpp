@@ -1,0 +1,127 @@
+// Analytics: event-name cleaning, Firebase and Tenjin start-up, events in
+// the capture and the events file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AdsTestSupport.h"
+#include "ads/core/AdsConfig.h"
+#include "ads/core/AdsManager.h"
+#include "ads/engagement/TenjinAnalytics.h"
+#include "platform/sdk/AnalyticsSink.h"
+
+using namespace platform;
+using ads::TenjinAnalytics;
+using ads::ZebAnalytics;
+using adstest::AdsWorld;
+
+namespace {
+
+struct FilterCase {
+    const char* in;
+    const char* out;
+};
+
+TEST(EventNameFilter, CleansNamesTheSameWayInBothComponents) {
+    const FilterCase cases[] = {
+        {"BannerType 2", "BannerType_2"},
+        {"12 Timer_Ad", "Timer_Ad"},
+        {"1. 2 3..", ""},
+        {"...", ""},
+        {"", ""},
+        {"Hide.!Banner", "Hide_Banner"},
+        {"Hide_Banner!", "Hide_Banner_"},
+        {"Ad. ", "Ad__"},
+        {"Image Big Inhouse Clicked", "Image_Big_Inhouse_Clicked"},
+        {"Video InhouseAd Inhouse Clicked", "Video_InhouseAd_Inhouse_Clicked"},
+        {"9lives", "lives"},
+        {"caf\xC3\xA9 ok", "caf__ok"},
+        {"a--b", "a_b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZebAnalytics::Filter(c.in), c.out) << "'" << c.in << "'";
+        EXPECT_EQ(TenjinAnalytics::Filter(c.in), c.out) << "'" << c.in << "'";
+    }
+}
+
+TEST(ZebAnalyticsTest, LogScreenPrintsAndSendsTheCleanedNameInOrderAlsoToTheEventsFile) {
+    AdsWorld w;
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/events.jsonl";
+    ASSERT_TRUE(AnalyticsSink::SetEventsFile(file));
+    auto& analytics = GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+    analytics.LogScreen("Timer_Ad");
+    ads::AdsManager::Analytics("BannerType 1");
+    analytics.LogScreen("Ad!");
+    AnalyticsSink::CloseEventsFile();
+    EXPECT_EQ(w.capture.Names("firebase"), (std::vector<std::string>{"Timer_Ad", "BannerType_1", "Ad_"}));
+    EXPECT_TRUE(w.world.log().Has("BannerType_1"));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(R"("event":"BannerType_1")"), std::string::npos) << text.str();
+}
+
+TEST(ZebAnalyticsTest, StartUpChecksDependenciesAndCreatesTheDefaultAppOrPrintsTheStatus) {
+    {
+        AdsWorld w;
+        GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+        w.world.Frame();
+        w.firebase.WaitForDependencyCheck();
+        EXPECT_TRUE(w.firebase.IsDefaultAppCreated());
+        EXPECT_EQ(w.firebase.LogLevel(), FirebaseLogLevel::Debug);
+    }
+    {
+        AdsWorld w;
+        w.firebase.SetDependencyOutcome(FirebaseDependencyStatus::UnavailableMissing);
+        GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+        w.world.Frame();
+        w.firebase.WaitForDependencyCheck();
+        EXPECT_FALSE(w.firebase.IsDefaultAppCreated());
+        EXPECT_TRUE(w.world.log().Has(std::string("Could not resolve all Firebase dependencies: ") +
+                                      FirebaseDependencyStatusName(FirebaseDependencyStatus::UnavailableMissing)));
+    }
+}
+
+TEST(ZebAnalyticsTest, WithoutAnAnalyticsObjectTheBridgeDropsTheEventQuietly) {
+    AdsWorld w;
+    ads::AdsManager::Analytics("ad_impression");
+    EXPECT_TRUE(w.capture.Names("firebase").empty());
+    EXPECT_EQ(w.world.log().ErrorCount(), 0u);
+}
+
+TEST(TenjinAnalyticsTest, ConnectsAfterATenthOfASecondAndSendsTheUncleanedName) {
+    AdsWorld w;
+    auto& first = GameObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
+    GameObject::Create("Tenjin Copy").AddComponent<TenjinAnalytics>();
+    EXPECT_TRUE(w.world.log().Has("Double TenjinAnalytics InstanceTenjin Copy"));
+    EXPECT_EQ(TenjinAnalytics::Instance(), &first);
+    w.world.Frame();
+    EXPECT_FALSE(w.tenjin.IsConnected());
+    w.world.Seconds(0.15);
+    EXPECT_TRUE(w.tenjin.IsConnected());
+    EXPECT_EQ(w.tenjin.AppStoreType(), TenjinAppStore::GooglePlay);
+    EXPECT_EQ(first.GetTenjin(), &w.tenjin);
+    first.LogScreen("12 Level Done!");
+    EXPECT_EQ(w.capture.Count("tenjin", "12 Level Done!"), 1u);
+    EXPECT_TRUE(w.world.log().Has("Level_Done_"));
+}
+
+TEST(AnalyticsSecrets, TheTenjinKeyTheKeystorePasswordAndTheSdkKeysNeverReachTheLog) {
+    AdsWorld w;
+    adstest::Framework f(adstest::FrameworkOptions{.withProvider = true});
+    GameObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
+    w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded; });
+    w.world.Seconds(1.0);
+    ASSERT_FALSE(ads::AddIds::KeyPass.empty());
+    ASSERT_FALSE(ads::AddIds::TenjinSdkId.empty());
+    for (const auto& line : w.world.log().Texts()) {
+        EXPECT_EQ(line.find(ads::AddIds::KeyPass), std::string::npos) << line;
+        EXPECT_EQ(line.find(ads::AddIds::TenjinSdkId), std::string::npos) << line;
+        for (const auto& account : ads::AdsConfig::Current().sdkKeys)
+            EXPECT_EQ(line.find(account.sdkKey), std::string::npos) << line;
+    }
+}
+
+}  // namespace
