@@ -197,6 +197,7 @@ int Preferences::Connect(const std::string& target, std::string& detail) {
 }
 
 void Preferences::Disconnect() {
+    intCache_.clear();
     for (sqlite3_stmt** s : {&get_, &set_, &has_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -229,15 +230,18 @@ bool Preferences::Lookup(std::string_view key, Kind kind) {
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) {
-    int result = fallback;
+    if (auto hit = intCache_.find(key); hit != intCache_.end()) return hit->second.value_or(fallback);
+    std::optional<int> stored;
+    bool readOk = get_ != nullptr;
     if (Lookup(key, Kind::Int) && sqlite3_column_type(get_, 1) == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(get_, 1);
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-            result = static_cast<int>(v);
+            stored = static_cast<int>(v);
         }
     }
     if (get_ != nullptr) sqlite3_reset(get_);
-    return result;
+    if (readOk) intCache_.emplace(std::string(key), stored);
+    return stored.value_or(fallback);
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) {
@@ -292,10 +296,23 @@ bool Preferences::Store(std::string_view key, Kind kind, int intValue, double fl
     return Run(set_, key, "store");
 }
 
-bool Preferences::SetInt(std::string_view key, int value) { return Store(key, Kind::Int, value, 0.0, {}); }
-bool Preferences::SetFloat(std::string_view key, float value) { return Store(key, Kind::Float, 0, value, {}); }
+bool Preferences::SetInt(std::string_view key, int value) {
+    ForgetCached(key);
+    const bool ok = Store(key, Kind::Int, value, 0.0, {});
+    if (ok) intCache_.emplace(std::string(key), value);
+    return ok;
+}
+bool Preferences::SetFloat(std::string_view key, float value) {
+    ForgetCached(key);
+    return Store(key, Kind::Float, 0, value, {});
+}
 bool Preferences::SetString(std::string_view key, std::string_view value) {
+    ForgetCached(key);
     return Store(key, Kind::String, 0, 0.0, value);
+}
+
+void Preferences::ForgetCached(std::string_view key) {
+    if (auto hit = intCache_.find(key); hit != intCache_.end()) intCache_.erase(hit);
 }
 
 bool Preferences::HasKey(std::string_view key) {
@@ -308,12 +325,16 @@ bool Preferences::HasKey(std::string_view key) {
 }
 
 bool Preferences::DeleteKey(std::string_view key) {
+    ForgetCached(key);
     if (delete_ == nullptr) return false;
     sqlite3_reset(delete_);
     BindKey(delete_, key);
     return Run(delete_, key, "delete");
 }
 
-bool Preferences::DeleteAll() { return Run(deleteAll_, {}, "delete all keys"); }
+bool Preferences::DeleteAll() {
+    intCache_.clear();
+    return Run(deleteAll_, {}, "delete all keys");
+}
 
 }  // namespace platform

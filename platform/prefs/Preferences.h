@@ -15,7 +15,9 @@
 //
 // Values are typed: a key read as another type than it was stored under
 // reads as the default. Main thread only.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +63,7 @@ private:
     bool Lookup(std::string_view key, Kind kind);
     bool Store(std::string_view key, Kind kind, int intValue, double floatValue, std::string_view text);
     bool Run(sqlite3_stmt* statement, std::string_view key, const char* action);
+    void ForgetCached(std::string_view key);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -70,6 +73,10 @@ private:
     sqlite3_stmt* deleteAll_ = nullptr;
     std::string path_;
     bool persistent_ = false;
+    // Integer reads are asked for on every ad decision; this process is the
+    // store's only writer, so reads are served from memory after the first
+    // (nullopt: no integer under the key).
+    std::map<std::string, std::optional<int>, std::less<>> intCache_;
 };
 
 }  // namespace platform

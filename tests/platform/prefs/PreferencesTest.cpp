@@ -203,3 +203,27 @@ TEST(Prefs, TheFacadeUsesTheOpenedStore) {
 
 }  // namespace
 }  // namespace platform
+
+// Integer reads are served from memory after the first; every kind of write
+// and delete must keep that view true.
+TEST(PreferencesCache, ReadsFollowEveryKindOfChange) {
+    auto store = platform::Preferences::InMemory();
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    store->SetInt("k", 3);
+    EXPECT_EQ(store->GetInt("k", -1), 3);
+    store->SetFloat("k", 2.5f);
+    EXPECT_EQ(store->GetInt("k", -1), -1) << "a float under the key reads as the default";
+    store->SetInt("k", 4);
+    store->SetString("k", "text");
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    store->SetInt("k", 5);
+    EXPECT_EQ(store->GetInt("k", -1), 5);
+    store->DeleteKey("k");
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    store->DeleteAll();
+    EXPECT_EQ(store->GetInt("a", 9), 9);
+    EXPECT_EQ(store->GetInt("b", 9), 9);
+}
