@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/RunCommand.h"
+#include "game/story/GenerateColliders.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tavrel: a third-person prison stealth game, headless front end"};
@@ -28,7 +30,20 @@ int main(int argc, char** argv) {
     runCmd->add_option("--events", run.eventsFile, "Write analytics and ad decisions as JSON lines to FILE");
     runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");
 
+    std::string genIn, genOut;
+    CLI::App* genCmd = app.add_subcommand(
+        "generate-colliders", "Authoring: write a copy of a scene file with mesh colliders added (a new file)");
+    genCmd->add_option("input", genIn, "Scene file to read")->required();
+    genCmd->add_option("output", genOut, "New scene file to write (*.scene.json; must not exist)")->required();
+
     CLI11_PARSE(app, argc, argv);
     if (runCmd->parsed()) return app::Run(run);
+    if (genCmd->parsed()) {
+        platform::ConsoleLogSink console;
+        platform::Log::AddSink(&console);
+        const int rc = game::GenerateCollidersCommand(genIn, genOut);
+        platform::Log::RemoveSink(&console);
+        return rc;
+    }
     return 2;
 }
