@@ -1,0 +1,13 @@
+#include "game/security/CodeOptions.h"
+
+namespace game {
+
+void CodeOptions::Describe(platform::TypeBuilder<CodeOptions>& t) {
+    t.Field("Code", &CodeOptions::Code);
+    t.Field("IsTrue", &CodeOptions::IsTrue);
+}
+
+}  // namespace game
+
+using game::CodeOptions;
+TAVREL_REGISTER_RECORD(CodeOptions)

@@ -1,0 +1,16 @@
+#pragma once
+// One candidate code of a keypad, listed in the scene in display order.
+#include <string>
+
+#include "platform/core/Reflection.h"
+
+namespace game {
+
+struct CodeOptions {
+    std::string Code;     // shown and compared (ordinal, case-sensitive)
+    bool IsTrue = false;  // this code opens the keypad
+
+    static void Describe(platform::TypeBuilder<CodeOptions>& t);
+};
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#include "game/story/ButtonEventsAssign.h"
+
+#include "game/core/UIManager.h"
+#include "platform/core/GameObject.h"
+
+namespace game {
+
+void ButtonEventsAssign::AssignEvents() {
+    if (!Button) Button = UIManager::Instance()->ActionButton;
+    platform::Button& button = *Button;
+    button.GetGameObject().SetActive(true);
+    button.onClick.RemoveAllListeners();
+    button.onClick.AddListener(this, &ButtonEventsAssign::Events);
+    ++assignCount_;
+}
+
+void ButtonEventsAssign::Events() {
+    const std::uint32_t before = assignCount_;
+    OnButtonClick.Invoke();
+    // When the event re-assigned, handed on or cancelled the button, leave it
+    // as that call left it.
+    platform::Button* button = Button.Get();
+    if (!button || assignCount_ != before) return;
+    if (!button->onClick.RemoveListener(this, &ButtonEventsAssign::Events)) return;
+    button->onClick.RemoveAllListeners();
+    button->GetGameObject().SetActive(false);
+}
+
+void ButtonEventsAssign::CancelAssignEvents() {
+    platform::Button* button = Button.Get();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->GetGameObject().SetActive(false);
+}
+
+void ButtonEventsAssign::OnDestroy() {
+    // The shared button outlives level objects; do not leave it calling a
+    // destroyed action.
+    platform::Button* button = Button.Get();
+    if (button && button->onClick.RemoveListener(this, &ButtonEventsAssign::Events)) {
+        button->onClick.RemoveAllListeners();
+        button->GetGameObject().SetActive(false);
+    }
+}
+
+void ButtonEventsAssign::Describe(platform::TypeBuilder<ButtonEventsAssign>& t) {
+    t.Field("Button", &ButtonEventsAssign::Button);
+    t.Field("OnButtonClick", &ButtonEventsAssign::OnButtonClick);
+    t.Method("AssignEvents", &ButtonEventsAssign::AssignEvents);
+    t.Method("CancelAssignEvents", &ButtonEventsAssign::CancelAssignEvents);
+    t.Method("Events", &ButtonEventsAssign::Events);
+}
+
+}  // namespace game
+
+using game::ButtonEventsAssign;
+TAVREL_REGISTER_COMPONENT(ButtonEventsAssign)

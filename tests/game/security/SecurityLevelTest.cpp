@@ -1,0 +1,156 @@
+// The security wing level played end to end on the real gameplay scene:
+// the activity drops a key card, the player picks it up, walks past the
+// ceiling camera (which starts the countdown to the alarm squad), takes the
+// keypad door's context action on the HUD's shared action button, enters a
+// wrong code and then the right one, and the activity completes.
+//
+// The player's locomotion is not driven here: the stand-in walks the
+// player's kinematic body along straight paths at walking speed, and the
+// presses go through the interface by object path (as `tavrel run --press`).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "game/core/DataManager.h"
+#include "game/security/CardGet.h"
+#include "game/security/SecurityCamera.h"
+#include "game/security/SecurityCode.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiPress.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kWalkSpeed = 3.0f;  // units per second
+
+class SecurityLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The gameplay scene without its level loader: the level is loaded here.
+        std::ifstream in(SceneManager::SceneFilePath("Main"));
+        std::stringstream text;
+        text << in.rdbuf();
+        Json main = Json::parse(text.str());
+        Json kept = Json::array();
+        for (auto& o : main["objects"])
+            if (o.value("name", "") != "Levels") kept.push_back(o);
+        main["objects"] = kept;
+        std::vector<LoadProblem> problems;
+        ASSERT_NE(SceneManager::LoadSceneJson(main, "Main", LoadSceneMode::Single, &problems), nullptr);
+        // The security wing is the third activity of the campaign.
+        game::DataManager::Instance()->Data->Activity = 2;
+        game::DataManager::Instance()->Data->UnlockActivity = 2;
+        Scene* level = SceneManager::LoadSceneNow("SecurityLevel", LoadSceneMode::Additive, &problems);
+        for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+        ASSERT_NE(level, nullptr);
+        SceneManager::SetActiveScene(level);
+        world.Frame();
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* go = world.engine().FindGameObject(path);
+        if (!go) throw std::runtime_error("no active object " + path);
+        return *go;
+    }
+    bool Active(const std::string& path) { return world.engine().FindGameObject(path) != nullptr; }
+    // Walks the player's body in a straight line to `target`, one frame at a
+    // time, and stands there a few frames; stops at once when `until` holds.
+    void WalkTo(const Vector3& target, const std::function<bool()>& until = nullptr) {
+        Transform& player = Find("Player").GetTransform();
+        const float step = kWalkSpeed * static_cast<float>(world.frameTime());
+        for (int i = 0; i < 2000 && glm::distance(player.GetPosition(), target) > 1e-3f; ++i) {
+            player.SetPosition(MoveTowards(player.GetPosition(), target, step));
+            world.Frame();
+            if (until && until()) return;
+        }
+        world.Frames(3);
+    }
+    void Press(const std::string& path) { ASSERT_EQ(UiPress::ByPath(path), "") << path; }
+    void Keys(const std::string& digits) {
+        for (char c : digits) Press("KeypadCanvas/Keypad/Keys/Key" + std::string(1, c));
+    }
+    testsupport::TestWorld world;
+};
+
+}  // namespace
+
+TEST_F(SecurityLevel, CardKeypadCameraAndSquadPlayTogether) {
+    // The activity places the player and, a second later, drops the card.
+    world.Seconds(1.2);
+    const Vector3 start = Find("Player").GetTransform().GetPosition();
+    EXPECT_NEAR(start.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(start.z, 0.0f, 1e-4f);
+    auto cards = FindObjectsOfType<game::CardGet>();
+    ASSERT_EQ(cards.size(), 1u);
+    GameObject& card = cards[0]->GetGameObject();
+    EXPECT_NEAR(glm::distance(card.GetTransform().GetPosition(), Vector3(6, 0, 4)), 0.0f, 1e-4f);
+    EXPECT_FALSE(Active("HUD/Controls/ActionButton"));
+
+    // Past the camera: it turns red and the countdown to the squad starts.
+    auto& camera = *Find("SecurityCam").GetComponent<game::SecurityCamera>();
+    WalkTo({-4, 0, 8}, [&] { return camera.CamAnim->GetBool("Detect"); });
+    EXPECT_TRUE(camera.CamAnim->GetBool("Detect"));
+    EXPECT_EQ(camera.lightBeam->GetColor(), Color::Red());
+    ASSERT_TRUE(Active("AlarmCanvas/Countdown"));
+    EXPECT_EQ(Find("AlarmCanvas/Countdown").GetComponent<Text>()->GetText(), "5");
+    EXPECT_FALSE(Active("Squad/Commando1"));
+
+    // The card: picked up through its trigger, which opens the door's context action.
+    WalkTo({6, 0, 4});
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_TRUE(Active("KeypadDoor/Zone"));
+    EXPECT_FALSE(Active("HUD/Controls/ActionButton")) << "the button waits for the door";
+
+    WalkTo({0, 0, 8.5f});
+    // About six seconds after the camera saw the player, the squad has come.
+    EXPECT_FALSE(Active("AlarmCanvas/Countdown"));
+    EXPECT_TRUE(Active("Squad/Commando1"));
+    EXPECT_TRUE(Active("Squad/Commando2"));
+    EXPECT_TRUE(AudioLog::HasPlayed("alarm"));
+
+    ASSERT_TRUE(Active("HUD/Controls/ActionButton"));
+    Press("HUD/Controls/ActionButton");
+    EXPECT_FALSE(Active("HUD/Controls/ActionButton"));
+    ASSERT_TRUE(Active("KeypadCanvas/Keypad"));
+    auto& keypad = *Find("KeypadCanvas/Keypad").GetComponent<game::SecurityCode>();
+    EXPECT_EQ(keypad.AreaToPrintOptions->ChildCount(), 3);
+    world.Frames(2);
+    EXPECT_EQ(keypad.TimerTxt->GetText(), "3:59");
+
+    Keys("1942");
+    Press("KeypadCanvas/Keypad/Keys/Enter");
+    EXPECT_TRUE(world.log().Has("Wrong"));
+    EXPECT_TRUE(Active("KeypadCanvas/Keypad/Lives/Life0"));
+    EXPECT_EQ(AudioLog::CountPlays("keyTap"), 5u);
+
+    Keys("4071");
+    Press("KeypadCanvas/Keypad/Keys/Enter");
+    EXPECT_TRUE(world.log().Has("Correct"));
+    EXPECT_EQ(keypad.TextField->GetText(), "Success");
+    EXPECT_NE(UiPress::ByPath("KeypadCanvas/Keypad/Keys/Enter"), "") << "Enter is off after success";
+    EXPECT_FALSE(Active("CameraView"));
+    EXPECT_FALSE(Active("SecurityCam/Beam"));
+
+    // The panel closes a second later; the activity completes two seconds after the code.
+    world.Seconds(1.6);
+    EXPECT_NEAR(keypad.GetTransform().GetLocalScale().x, 0.0f, 1e-4f);
+    EXPECT_FALSE(Active("HUD/CompletePanel"));
+    world.Seconds(0.6);
+    ASSERT_TRUE(Active("HUD/CompletePanel"));
+    EXPECT_EQ(Find("HUD/CompletePanel/Reward").GetComponent<Text>()->GetText(), "X300");
+    EXPECT_FALSE(Active("HUD/CompletePanel/NextButton")) << "the last activity has no next button";
+    EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+    EXPECT_TRUE(world.log().Has("Activity2"));
+    EXPECT_EQ(world.log().ErrorCount(), 0u) << [&] {
+        std::string all;
+        for (const auto& line : world.log().Texts()) all += line + "\n";
+        return all;
+    }();
+}

@@ -1,0 +1,123 @@
+// Handing the HUD's shared action button to context actions, and pressing
+// buttons from code.
+#include <gtest/gtest.h>
+
+#include "StoryTestSupport.h"
+#include "game/core/UIManager.h"
+#include "game/story/ButtonEventsAssign.h"
+#include "game/story/ButtonInvoker.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiPress.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+using storytest::ProbeCall;
+using storytest::StoryProbe;
+
+namespace {
+
+constexpr const char* kActionButton = "HUD/Controls/ActionButton";
+
+class SharedButton : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StoryProbe::Calls().clear();
+        world.Load(storytest::Scene(storytest::ProbeObject() + "," + storytest::HudObjects() + R"(,
+            {"name": "CellDoor", "components": [{"type": "ButtonEventsAssign",
+              "OnButtonClick": [)" + ProbeCall("door") + R"(]}]},
+            {"name": "Locker", "components": [{"type": "ButtonEventsAssign",
+              "OnButtonClick": [)" + ProbeCall("locker") + R"(]}]},
+            {"name": "Relay", "components": [{"type": "ButtonEventsAssign",
+              "OnButtonClick": [)" + ProbeCall("relay") + R"(,
+                {"target": "Locker", "component": "ButtonEventsAssign", "method": "AssignEvents"}]}]})"));
+        world.Frame();
+    }
+    game::ButtonEventsAssign& Action(const std::string& name) {
+        return *world.engine().FindGameObject(name)->GetComponent<game::ButtonEventsAssign>();
+    }
+    Button& Shared() { return *game::UIManager::Instance()->ActionButton; }
+    testsupport::TestWorld world;
+};
+
+}  // namespace
+
+TEST_F(SharedButton, AssigningTakesTheHudButtonAndShowsIt) {
+    game::ButtonEventsAssign& door = Action("CellDoor");
+    ASSERT_FALSE(Shared().GetGameObject().ActiveSelf());
+    door.AssignEvents();
+    EXPECT_EQ(door.Button.Get(), &Shared());
+    EXPECT_TRUE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 1u);
+    EXPECT_EQ(Shared().onClick.PersistentCount(), 1u) << "listeners bound in the scene stay";
+}
+
+TEST_F(SharedButton, TwoAssignmentsInTurnLeaveOnlyTheSecondAction) {
+    Action("CellDoor").AssignEvents();
+    Action("Locker").AssignEvents();
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 1u);
+    EXPECT_EQ(UiPress::ByPath(kActionButton), "");
+    EXPECT_EQ(StoryProbe::Calls(), (std::vector<std::string>{"bound", "locker"}));
+}
+
+TEST_F(SharedButton, APressFiresOnceAndHidesTheButtonUntilAssignedAgain) {
+    Action("CellDoor").AssignEvents();
+    EXPECT_EQ(UiPress::ByPath(kActionButton), "");
+    EXPECT_EQ(StoryProbe::Count("door"), 1);
+    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
+    EXPECT_NE(UiPress::ByPath(kActionButton), "") << "a hidden button cannot be pressed";
+    EXPECT_EQ(StoryProbe::Count("door"), 1);
+
+    Action("CellDoor").AssignEvents();
+    EXPECT_EQ(UiPress::ByPath(kActionButton), "");
+    EXPECT_EQ(StoryProbe::Count("door"), 2);
+}
+
+TEST_F(SharedButton, AnActionThatHandsTheButtonOnLeavesItWithTheNextAction) {
+    Action("Relay").AssignEvents();
+    EXPECT_EQ(UiPress::ByPath(kActionButton), "");
+    EXPECT_EQ(StoryProbe::Count("relay"), 1);
+    EXPECT_TRUE(Shared().GetGameObject().ActiveSelf()) << "the locker took the button during the press";
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 1u);
+    EXPECT_EQ(UiPress::ByPath(kActionButton), "");
+    EXPECT_EQ(StoryProbe::Count("locker"), 1);
+    EXPECT_EQ(StoryProbe::Count("relay"), 1);
+    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+}
+
+TEST_F(SharedButton, CancellingDropsTheRuntimeListenersAndHidesTheButton) {
+    game::ButtonEventsAssign& door = Action("CellDoor");
+    door.CancelAssignEvents();  // nothing taken yet: nothing happens
+    EXPECT_EQ(world.log().ErrorCount(), 0u);
+    EXPECT_FALSE(door.Button);
+
+    door.AssignEvents();
+    door.CancelAssignEvents();
+    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
+    EXPECT_EQ(Shared().onClick.PersistentCount(), 1u);
+}
+
+TEST_F(SharedButton, ADestroyedActionDoesNotLeaveTheButtonCallingIt) {
+    Action("CellDoor").AssignEvents();
+    Destroy(world.engine().FindGameObject("CellDoor"));
+    world.Frame();
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
+    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+}
+
+TEST(ButtonInvokerTest, InvokesEveryClickListenerEvenOfANonInteractableButton) {
+    StoryProbe::Calls().clear();
+    testsupport::TestWorld world;
+    world.Load(storytest::Scene(storytest::ProbeObject() + R"(,
+        {"name": "Locked", "components": [{"type": "Button", "interactable": false,
+          "onClick": [)" + ProbeCall("bound") + R"(]}]},
+        {"name": "Invoker", "components": [{"type": "ButtonInvoker", "Button": "Locked"}]})"));
+    world.Frame();
+    Button& locked = *world.engine().FindGameObject("Locked")->GetComponent<Button>();
+    locked.onClick.AddListener([] { StoryProbe::Calls().push_back("runtime"); });
+    EXPECT_FALSE(locked.Click()) << "a real press is refused";
+    world.engine().FindGameObject("Invoker")->GetComponent<game::ButtonInvoker>()->OnClickInvokeButtton();
+    EXPECT_EQ(StoryProbe::Calls(), (std::vector<std::string>{"bound", "runtime"}));
+}
