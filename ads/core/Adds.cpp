@@ -31,9 +31,13 @@ void Adds::ResetRunState() {
     AdmobAppId = AdsConfig::Current().admobTestAppId;
 }
 
+void Adds::EnsureAdmobAppId() {
+    if (AdmobAppId.empty()) AdmobAppId = AdsConfig::Current().admobTestAppId;
+}
+
 void Adds::Awake() {
     AddIds::EnsureLoaded();
-    if (AdmobAppId.empty()) AdmobAppId = AdsConfig::Current().admobTestAppId;
+    EnsureAdmobAppId();
     if (Adds* existing = Instance(); existing && existing != this) {
         platform::Destroy(&GetGameObject());
     } else {

@@ -48,7 +48,10 @@ public:
     // Interstitial requests still to be skipped before the first may show.
     static inline int AdsMissCount = 0;
     // The AdMob test application identifier (configuration, never changed).
+    // Filled by the first framework component created, settings or facade,
+    // so the facade's comparison holds also before any settings exist.
     static inline std::string AdmobAppId;
+    static void EnsureAdmobAppId();
     // Per-run statics back to their start values (a new run in one process).
     static void ResetRunState();
 

@@ -50,6 +50,7 @@ void AddsCalling::ResetRunState() {
 
 void AddsCalling::Awake() {
     AddIds::EnsureLoaded();
+    Adds::EnsureAdmobAppId();
     if (!Instance()) _Instance = this;
 }
 

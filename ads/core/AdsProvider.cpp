@@ -130,19 +130,17 @@ void AdsProvider::AssignIds(const AdIdsData& data) {
 }
 
 void AdsProvider::GetIdsFromJson(const AdIdsData& item) {
-    // A member the entry lacks did not change the identifier in force, so
-    // that one stands for it: the list always has four per entry.
-    AddidsFromjson.push_back(item.AppLovinBannerId.value_or(AddIds::AppLovinBannerId));
-    AddidsFromjson.push_back(item.AppLovinInterstitialId.value_or(AddIds::AppLovinInterstitialId));
-    AddidsFromjson.push_back(item.AppLovinRVId.value_or(AddIds::AppLovinRVId));
-    AddidsFromjson.push_back(item.LevelPlayAppkey.value_or(AddIds::LevelPlayAppkey));
+    AddidsFromjson.push_back(item.AppLovinBannerId);
+    AddidsFromjson.push_back(item.AppLovinInterstitialId);
+    AddidsFromjson.push_back(item.AppLovinRVId);
+    AddidsFromjson.push_back(item.LevelPlayAppkey);
 }
 
 bool AdsProvider::IsIdsMatched() {
     bool matched = true;
     for (std::size_t i = 0; i < AddidsFromScript.size(); ++i) {
-        if (i >= AddidsFromjson.size() ||
-            std::find(AddidsFromScript.begin(), AddidsFromScript.end(), AddidsFromjson[i]) == AddidsFromScript.end()) {
+        if (i >= AddidsFromjson.size() || !AddidsFromjson[i] ||
+            std::find(AddidsFromScript.begin(), AddidsFromScript.end(), *AddidsFromjson[i]) == AddidsFromScript.end()) {
             matched = false;
             break;
         }

@@ -47,7 +47,9 @@ public:
 
     std::string AdIdsJson;                      // the address fetched
     std::vector<std::string> AddidsFromScript;  // built-in: banner, interstitial, rewarded, LevelPlay key
-    std::vector<std::string> AddidsFromjson;    // downloaded, four per entry, same order
+    // Downloaded, four per entry, same order; an identifier the entry lacks
+    // is kept as "no value", which equals no built-in identifier.
+    std::vector<AdIdsData::Text> AddidsFromjson;
 
     // True once the file has been processed or its download failed; stays
     // true for the run. Never true with an empty address.

@@ -428,3 +428,19 @@ TEST(FacadeRepeat, RunFunctionForDurationRunsAtEachDelayWhileTheDurationLasts) {
     w.world.Seconds(2.0);
     EXPECT_EQ(runs, 4) << "real time: a stopped game does not stop it";
 }
+
+// The facade's own ad-call events do not depend on a settings component
+// having been created first.
+TEST(FacadeAnalytics, ImpressionAndRewardEventsAreSentAlsoBeforeAnySettingsExist) {
+    AdsWorld w;
+    Adds::AdmobAppId.clear();  // a process in which no settings component was created yet
+    auto& go = GameObject::Create("ZebAds");
+    go.AddComponent<ads::ZebAnalytics>();
+    auto& calling = go.AddComponent<AddsCalling>();
+    w.world.Frame();
+    Prefs::SetInt("Show_Ads", 1);
+    calling.ShowAds();
+    calling.ShowRewardedAds({});
+    EXPECT_EQ(w.capture.Count("firebase", "ad_impression"), 1u);
+    EXPECT_EQ(w.capture.Count("firebase", "ad_reward"), 1u);
+}

@@ -112,6 +112,46 @@ TEST_F(AdsProviderTest, AnIdEqualToADifferentBuiltInIdStillCountsAsMatched) {
     EXPECT_EQ(AddIds::AppLovinRVId, "b000000000000001");
 }
 
+struct MissingIdCase {
+    const char* entry;
+    unsigned missing;  // bit i: position i of AddidsFromjson has no value
+    bool matched;
+};
+
+// A member the entry lacks keeps the identifier in force, but it is no
+// downloaded identifier, so the comparison fails and both adapters reload.
+TEST_F(AdsProviderTest, AnIdentifierMissingFromTheEntryIsNotMatchedAndReloadsBothAdapters) {
+    const MissingIdCase cases[] = {
+        {R"({"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
+             "AppLovinRVId": "r000000000000001", "IronSourceAppKey": "a00000001"})",
+         0b0000, true},
+        {R"({"AppLovinInterstitialId": "i000000000000001", "AppLovinRVId": "r000000000000001",
+             "IronSourceAppKey": "a00000001"})",
+         0b0001, false},
+        {R"({"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
+             "AppLovinRVId": "r000000000000001"})",
+         0b1000, false},
+        {R"({"ad_provider": "max"})", 0b1111, false},
+    };
+    for (const auto& c : cases) {
+        adstest::ResetFramework();
+        SetUp();
+        f.reset();
+        auto& fw = RunBody(std::string(R"({"Android": [)") + c.entry + "]}");
+        EXPECT_EQ(AdsProvider::IdsMatched, c.matched) << c.entry;
+        EXPECT_TRUE(w.world.log().Has(c.matched ? "MatchedTrue" : "MatchedFalse")) << c.entry;
+        ASSERT_EQ(fw.provider->AddidsFromjson.size(), 4u) << c.entry;
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(fw.provider->AddidsFromjson[i].has_value(), ((c.missing >> i) & 1u) == 0) << c.entry << " at " << i;
+        EXPECT_EQ(TraceCount("max.LoadAds"), c.matched ? 0 : 1) << c.entry;
+        EXPECT_EQ(TraceCount("lp.LoadAds"), c.matched ? 0 : 1) << c.entry;
+        ExpectBuiltInIdsKept();
+        Destroy(fw.root);
+        w.world.Frame();
+        w.world.log().Clear();
+    }
+}
+
 TEST_F(AdsProviderTest, NewIdsReloadBothAdaptersMaxFirst) {
     RunBody(R"({"Android": [{"AppLovinInterstitialId": "i0000000000000ff"}]})");
     EXPECT_FALSE(AdsProvider::IdsMatched);
@@ -219,7 +259,8 @@ TEST_F(AdsProviderTest, RepliesWithoutUsableEntriesKeepBuiltInIdsLogAnErrorAndSt
 }
 
 TEST_F(AdsProviderTest, EntriesThatAreNotObjectsAreSkippedWithAnErrorAndTheOthersApply) {
-    RunBody(R"({"Android": [7, {"AppLovinRVId": "r000000000000001", "ad_miss_count": "1"}]})");
+    RunBody(R"({"Android": [7, {"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
+        "AppLovinRVId": "r000000000000001", "IronSourceAppKey": "a00000001", "ad_miss_count": "1"}]})");
     EXPECT_TRUE(w.world.log().HasContaining(R"("Android" entry 0 is not an object)"));
     EXPECT_EQ(Adds::AdsMissCount, 1);
     EXPECT_TRUE(AdsProvider::IdsMatched);

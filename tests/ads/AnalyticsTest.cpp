@@ -8,6 +8,7 @@
 #include "AdsTestSupport.h"
 #include "ads/core/AdsConfig.h"
 #include "ads/core/AdsManager.h"
+#include "ads/engagement/AdRevenueEvent.h"
 #include "ads/engagement/TenjinAnalytics.h"
 #include "platform/sdk/AnalyticsSink.h"
 
@@ -106,6 +107,47 @@ TEST(TenjinAnalyticsTest, ConnectsAfterATenthOfASecondAndSendsTheUncleanedName) 
     first.LogScreen("12 Level Done!");
     EXPECT_EQ(w.capture.Count("tenjin", "12 Level Done!"), 1u);
     EXPECT_TRUE(w.world.log().Has("Level_Done_"));
+}
+
+std::vector<std::string> ParamNames(const AnalyticsEvent& e) {
+    std::vector<std::string> names;
+    for (const auto& p : e.params) names.push_back(p.name);
+    return names;
+}
+
+TEST(AdRevenueEventTest, EachNetworkSendsSixParametersInItsOwnOrderAndLevelPlayOnlyWithRevenue) {
+    AdsWorld w;
+    ads::detail::LevelPlayImpressionData noRevenue{"unity", "Unity Bidding", "interstitial", std::nullopt};
+    EXPECT_FALSE(ads::detail::LogLevelPlayRevenue(nullptr)) << "an empty report";
+    EXPECT_FALSE(ads::detail::LogLevelPlayRevenue(&noRevenue));
+    EXPECT_TRUE(w.capture.Events().empty());
+
+    EXPECT_TRUE(ads::detail::LogMaxRevenue({"AppLovin Exchange", "a4c123b1612dd272", "INTER", 0.0125}));
+    ads::detail::LevelPlayImpressionData paid{"ironSource", "Bidding", "rewarded_video", 0.5};
+    EXPECT_TRUE(ads::detail::LogLevelPlayRevenue(&paid));
+
+    const auto events = w.capture.Events();
+    ASSERT_EQ(events.size(), 2u);
+    const AnalyticsEvent& max = events[0];
+    EXPECT_EQ(max.name, "ad_impression");
+    EXPECT_EQ(ParamNames(max), (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
+                                                         "value", "currency"}));
+    EXPECT_EQ(max.params[0].Text(), "AppLovin");
+    EXPECT_EQ(max.params[1].Text(), "AppLovin Exchange") << "sent as given, not cleaned";
+    EXPECT_EQ(max.params[2].Text(), "a4c123b1612dd272");
+    EXPECT_EQ(max.params[3].Text(), "INTER");
+    EXPECT_DOUBLE_EQ(max.params[4].Number(), 0.0125);
+    EXPECT_EQ(max.params[5].Text(), "USD");
+
+    const AnalyticsEvent& levelPlay = events[1];
+    EXPECT_EQ(levelPlay.name, "ad_impression");
+    EXPECT_EQ(ParamNames(levelPlay), (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name",
+                                                               "ad_format", "currency", "value"}));
+    EXPECT_EQ(levelPlay.params[0].Text(), "ironSource");
+    EXPECT_EQ(levelPlay.params[2].Text(), "Bidding");
+    EXPECT_EQ(levelPlay.params[3].Text(), "rewarded_video");
+    EXPECT_EQ(levelPlay.params[4].Text(), "USD");
+    EXPECT_DOUBLE_EQ(levelPlay.params[5].Number(), 0.5);
 }
 
 TEST(AnalyticsSecrets, TheTenjinKeyTheKeystorePasswordAndTheSdkKeysNeverReachTheLog) {
