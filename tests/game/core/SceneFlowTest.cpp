@@ -108,7 +108,7 @@ TEST(SceneHandler, ASavedIndexWithoutALevelLoadsNothing) {
 
 // The first playable loop: "Main" with a fresh data folder plays level 0,
 // the next button advances and saves, "Main" reloads and level 1 runs to its end.
-TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheLastLevel) {
+TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     testsupport::TestWorld world;
     AudioLog::Clear();
     std::vector<LoadProblem> problems;
@@ -150,10 +150,17 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheLastLevel) {
     EXPECT_TRUE(world.log().Has("Activity1"));
     world.Seconds(3.0);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
-    EXPECT_FALSE(ObjectActive("HUD/CompletePanel/NextButton")) << "the last activity offers no next";
+    // The security level (activity 2) comes after it, so next is offered again.
+    EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X400");
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 2);
     EXPECT_EQ(FindObjectsOfType<game::DataManager>().size(), 1u);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
+
+    EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
+    EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 2);
+    world.Seconds(2.5);
+    EXPECT_NE(SceneManager::GetSceneByName("SecurityLevel"), nullptr);
+    EXPECT_TRUE(world.log().Has("Activity2"));
 }
