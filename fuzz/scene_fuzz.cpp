@@ -10,7 +10,9 @@
 #include "platform/core/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static platform::Engine engine;
+    // Never destroyed: the animation and input registries are function
+    // statics, torn down at exit before an engine of static lifetime would be.
+    static platform::Engine& engine = *new platform::Engine;
     const std::string text(reinterpret_cast<const char*>(data), size);
     platform::Json doc;
     platform::LoadProblem problem;

@@ -685,9 +685,11 @@ void Animator::FireEvents(const PlayingState& s, const AnimatorStateDef& st) {
 void Animator::FireEvent(const AnimationEventDef& e) {
     GameObject& go = GetGameObject();
     const auto& components = go.Components();
-    std::int64_t signature = static_cast<std::int64_t>(components.size());
+    // Unsigned: the hash wraps by design.
+    std::uint64_t mix = static_cast<std::uint64_t>(components.size());
     for (const auto& c : components)
-        if (c->IsAlive()) signature = signature * 1000003 + c->GetInstanceID();
+        if (c->IsAlive()) mix = mix * 1000003u + static_cast<std::uint64_t>(c->GetInstanceID());
+    const auto signature = static_cast<std::int64_t>(mix);
 
     EventCache* cache = nullptr;
     for (auto& entry : eventCache_)

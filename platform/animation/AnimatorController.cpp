@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 
 namespace platform {
@@ -27,7 +28,11 @@ private:
     std::string base_;
 };
 
-bool IsFinite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float can hold: every value read here is stored as a float, and
+// converting a larger double (1e300) is undefined (infinite in practice).
+bool IsFinite(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 }  // namespace
 
 class ControllerParser {
@@ -82,7 +87,8 @@ private:
         if (!obj.contains(key)) return;
         const Json& j = obj[key];
         if (!IsFinite(j)) {
-            Problem(At(path, key), std::string("expected a number, found ") + j.type_name());
+            Problem(At(path, key), j.is_number() ? std::string("out of range")
+                                                 : std::string("expected a number, found ") + j.type_name());
             return;
         }
         const float v = j.get<float>();
@@ -151,7 +157,10 @@ private:
                         else Problem(dp, "expected a number");
                         break;
                     case AnimatorControllerParameterType::Int:
-                        if (d.is_number_integer() && d.get<std::int64_t>() >= INT32_MIN && d.get<std::int64_t>() <= INT32_MAX)
+                        // Positive numbers parse as unsigned; read as signed, 2^64-1 would pass as -1.
+                        if (d.is_number_unsigned() ? d.get<std::uint64_t>() <= INT32_MAX
+                                                   : d.is_number_integer() && d.get<std::int64_t>() >= INT32_MIN &&
+                                                         d.get<std::int64_t>() <= INT32_MAX)
                             def.defaultInt = d.get<int>();
                         else Problem(dp, "expected a whole number");
                         break;

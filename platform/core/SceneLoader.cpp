@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/net/Json.h"
 
 namespace platform {
 namespace {
@@ -410,13 +411,16 @@ Component* Context::ResolveComponentId(const std::string& id) { return builder_.
 }  // namespace
 
 bool ParseJsonDocument(const std::string& text, const std::string& file, Json& out, LoadProblem& problem) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        problem = LoadProblem{file, "$", std::string("not valid JSON: ") + e.what()};
+    // ParseJson turns every parser exception (a number too large for a double
+    // too, not only syntax) into an error and refuses deep nesting, which the
+    // recursive copies of field values could not survive.
+    JsonParseResult parsed = ParseJson(text);
+    if (!parsed) {
+        problem = LoadProblem{file, "$", "not valid JSON: " + parsed.error};
         return false;
     }
+    out = std::move(parsed.value);
+    return true;
 }
 
 std::shared_ptr<Template> Template::LoadByName(const std::string& name, std::string& error) {

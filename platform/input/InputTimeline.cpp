@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/net/Json.h"
 
 namespace platform {
 namespace {
@@ -27,7 +29,11 @@ public:
 
     void Problem(const std::string& path, const std::string& message) { problems.push_back(path + ": " + message); }
 
-    static bool Finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+    // Positions, axis values and durations are floats: a larger double
+    // (1e300) would not convert (undefined; infinite in practice).
+    static bool Finite(const Json& j) {
+        return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+    }
 
     bool Point(const Json& j, const std::string& path, Vector2& out) {
         if (j.is_array() && j.size() == 2 && Finite(j[0]) && Finite(j[1])) {
@@ -84,13 +90,22 @@ public:
             Problem(path + ".points", "expected a list of points (at least one)");
         } else {
             const Json& pts = j["points"];
-            float total = 0.0f;
+            // Summed in double: squaring a float step of 2e19 pixels already
+            // overflows, and an infinite length turns every position into NaN.
+            double total = 0.0;
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 Vector2 p;
                 if (!Point(pts[i], path + ".points" + IndexSegment(i), p)) continue;
-                if (!s.points.empty()) total += glm::length(p - s.points.back());
+                if (!s.points.empty()) {
+                    const Vector2 b = s.points.back();
+                    total += std::hypot(static_cast<double>(p.x) - b.x, static_cast<double>(p.y) - b.y);
+                }
+                if (total > static_cast<double>(std::numeric_limits<float>::max())) {
+                    Problem(path + ".points" + IndexSegment(i), "the stroke is too long (pixels)");
+                    break;
+                }
                 s.points.push_back(p);
-                s.distance.push_back(total);
+                s.distance.push_back(static_cast<float>(total));
             }
         }
         if (j.contains("duration")) {
@@ -159,13 +174,14 @@ std::string Join(const std::vector<std::string>& lines, const std::string& prefi
 }  // namespace
 
 std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, std::string& error) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = std::string("$: not valid JSON: ") + e.what();
+    // Every parser exception is an error here (a number too large for a
+    // double as well as bad syntax), and so is nesting deeper than kMaxJsonDepth.
+    JsonParseResult parsed = ParseJson(text);
+    if (!parsed) {
+        error = "$: not valid JSON: " + parsed.error;
         return nullptr;
     }
+    Json doc = std::move(parsed.value);
     Parser p;
     std::unique_ptr<InputTimeline> t(new InputTimeline());
     if (!doc.is_object()) {

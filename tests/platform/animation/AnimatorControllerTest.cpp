@@ -62,6 +62,15 @@ TEST(AnimatorController, BrokenFilesAreRefusedWithTheJsonPathOfEachProblem) {
          "$.layers[0].states[0].blendTree.parameter: parameter 'B' is not a Float"},
         {R"({"layers": [{"name": "B", "states": [{"name": "A"}, {"name": "A"}]}]})", "$.layers[0].states[1].name: duplicate state 'A'"},
         {R"({"layers": [{"name": "B", "defaultState": "Q", "states": [{"name": "A"}]}]})", "$.layers[0].defaultState: unknown state 'Q' in layer 'B'"},
+        // Doubles a float cannot hold: they would come out infinite.
+        {R"({"clips": [{"name": "C", "length": 1e300}], "layers": [{"name": "B", "states": [{"name": "A", "clip": "C"}]}]})",
+         "$.clips[0].length: out of range"},
+        {R"({"clips": [{"name": "C", "length": 1, "rootMotion": {"velocity": [0, 0, -1e39]}}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",
+         "$.clips[0].rootMotion.velocity: expected a list of 3 numbers"},
+        {R"({"parameters": [{"name": "F", "type": "Float", "default": 1e300}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",
+         "$.parameters[0].default: expected a number"},
+        {R"({"parameters": [{"name": "I", "type": "Int", "default": 18446744073709551615}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",
+         "$.parameters[0].default: expected a whole number"},
     };
     for (const auto& c : cases) {
         const auto problems = Problems(c.json);
@@ -82,6 +91,22 @@ TEST(AnimatorController, NotJsonIsOneProblemAtTheDocument) {
     const auto problems = Problems("{ not json");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("$: not valid JSON", 0), 0u);
+}
+
+TEST(AnimatorController, NumbersBeyondADoubleAndDeepNestingAreOneProblemAtTheDocument) {
+    // Behaviour fields are copied recursively, so nesting this deep would
+    // overflow the stack if it got past the parser.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string cases[] = {
+        R"({"clips": [{"name": "C", "length": 1E881}], "layers": []})",
+        R"({"layers": [{"name": "L", "states": [{"name": "S", "behaviours": [{"type": "T", "fields": {"x": )" + deep +
+            "}}]}]}]}",
+    };
+    for (const auto& text : cases) {
+        const auto problems = Problems(text);
+        ASSERT_EQ(problems.size(), 1u) << text.substr(0, 80);
+        EXPECT_EQ(problems[0].rfind("$: not valid JSON", 0), 0u) << problems[0];
+    }
 }
 
 TEST(AnimatorController, SceneFilesNameControllersAndSeeTheirProblems) {

@@ -178,6 +178,27 @@ TEST(SceneFile, BadJsonIsReportedWithTheFile) {
     EXPECT_NE(problems[0].message.find("not valid JSON"), std::string::npos);
 }
 
+TEST(SceneFile, NumbersBeyondADoubleAndDeepNestingAreRefusedAsBadJson) {
+    const std::string cases[] = {
+        "1E881",  // the parser throws out_of_range here, not parse_error
+        R"({"objects": [{"name": "A", "position": [1E881, 0, 0]}]})",
+        R"({"objects": [], "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+    };
+    for (const auto& text : cases) {
+        Json doc;
+        LoadProblem problem;
+        EXPECT_FALSE(ParseJsonDocument(text, "Bad.scene.json", doc, problem)) << text.substr(0, 80);
+        EXPECT_EQ(problem.file, "Bad.scene.json");
+        EXPECT_EQ(problem.path, "$");
+        EXPECT_EQ(problem.message.rfind("not valid JSON", 0), 0u) << problem.message;
+    }
+    Json doc;
+    LoadProblem problem;
+    ASSERT_TRUE(ParseJsonDocument(R"({"objects": [{"name": "A", "position": [1E300, 0, 0]}]})", "Ok.scene.json", doc,
+                                  problem));
+    EXPECT_EQ(doc["objects"][0]["name"], "A");
+}
+
 TEST(SceneFile, TemplatesInstantiateWithOverridesAndLocalReferences) {
     testsupport::TestWorld world;
     testsupport::TempDir dir;

@@ -2,6 +2,7 @@
 // scripted input timeline.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/core/Component.h"
@@ -156,6 +157,23 @@ TEST_F(InputTest, TimelineStrokesMoveAlongTheirPointsAndEndAtTheLast) {
     EXPECT_TRUE(t->Finished());
 }
 
+TEST_F(InputTest, TimelineStrokesWithHugeStepsStayFinite) {
+    // A step of 2e19 px squares past the float range; the stroke length must
+    // still be finite, or every position along it comes out NaN.
+    auto t = Timeline(R"({"events":[{"time":0,"touch":{"finger":0,"points":[[1,20077777777777777777],[3,5]],"duration":0.1}}]})");
+    ASSERT_NE(t, nullptr);
+    const auto& stroke = t->Events()[0].stroke;
+    ASSERT_EQ(stroke.distance.size(), 2u);
+    EXPECT_FLOAT_EQ(stroke.distance[1], 2.0077777e19f);
+    t->Install(world.engine());
+    world.Frames(8);
+    ASSERT_EQ(probe->touches[3].size(), 1u);
+    EXPECT_EQ(probe->touches[3][0].phase, TouchPhase::Moved);
+    EXPECT_TRUE(std::isfinite(probe->touches[3][0].position.x) && std::isfinite(probe->touches[3][0].position.y));
+    EXPECT_NEAR(probe->touches[3][0].position.y, 1.0e19f, 1.0e17f);  // half way down
+    EXPECT_TRUE(t->Finished());
+}
+
 TEST_F(InputTest, UninstallingATimelineStopsItsInput) {
     auto t = Timeline(R"({"events": [{"time": 0.02, "press": ["Jump"]}]})");
     t->Install(world.engine());
@@ -171,6 +189,12 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
     };
     const Case cases[] = {
         {"{", "$: not valid JSON"},
+        {"1E881", "$: not valid JSON"},  // beyond a double: the parser throws out_of_range, not parse_error
+        // Doubles a float cannot hold: they would come out infinite.
+        {R"({"events": [{"time": 0, "axes": {"Vertical": 1e300}}]})", "$.events[0].axes.Vertical: expected a number"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[1e300, 0]]}}]})", "$.events[0].touch.points[0]: expected a point"},
+        {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[-3e38, 0], [3e38, 0]]}}]})",
+         "$.events[0].touch.points[1]: the stroke is too long"},
         {"[]", "$: an input timeline holds an object"},
         {R"({"events": {}})", "$.events: expected a list of events"},
         {R"({"events": [], "speed": 2})", "$.speed: unknown key 'speed'"},
