@@ -139,15 +139,17 @@ int Animator::ParamIndex(int id, const std::string* name, ParamType type, const 
     EnsureBound();
     if (!bound_) return -1;
     const int index = bound_->FindParameter(id);
-    const std::string label = name ? "'" + *name + "'" : "with id " + std::to_string(id);
+    // Built only on the warning paths: this runs for every parameter access.
+    auto label = [&] { return name ? "'" + *name + "'" : "with id " + std::to_string(id); };
     if (index < 0) {
-        WarnOnce(id, std::string(op) + ": parameter " + label + " does not exist");
+        WarnOnce(id, std::string(op) + ": parameter " + label() + " does not exist");
         return -1;
     }
     const ParamType actual = bound_->Parameters()[static_cast<std::size_t>(index)].type;
     const bool readsTriggerAsBool = type == ParamType::Bool && actual == ParamType::Trigger && op[0] == 'G';
     if (actual != type && !readsTriggerAsBool) {
-        WarnOnce(id, std::string(op) + ": parameter " + label + " is a " + ParamTypeName(actual) + ", not a " + ParamTypeName(type));
+        WarnOnce(id, std::string(op) + ": parameter " + label() + " is a " + ParamTypeName(actual) + ", not a " +
+                         ParamTypeName(type));
         return -1;
     }
     return index;

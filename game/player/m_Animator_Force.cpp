@@ -1,0 +1,29 @@
+#include "game/player/m_Animator_Force.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace game {
+
+void m_Animator_Force::OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+    rigidbody_ = platform::Ref<platform::Rigidbody>(animator.GetGameObject().GetComponent<platform::Rigidbody>());
+}
+
+void m_Animator_Force::OnStateUpdate(platform::Animator&, const platform::AnimatorStateInfo& stateInfo, int) {
+    const float t = stateInfo.normalizedTime;
+    if (!(Range.min < t && t < Range.max)) return;
+    platform::Rigidbody& body = *rigidbody_;
+    body.AddForce(body.GetTransform().GetRotation() * Direction, m_ForceMode);
+}
+
+void m_Animator_Force::Describe(platform::TypeBuilder<m_Animator_Force>& t) {
+    t.Field("Range", &m_Animator_Force::Range);
+    t.Field("m_ForceMode", &m_Animator_Force::m_ForceMode);
+    t.Field("Direction", &m_Animator_Force::Direction);
+}
+
+}  // namespace game
+
+using game::m_Animator_Force;
+TAVREL_REGISTER_STATE_BEHAVIOUR(m_Animator_Force)
