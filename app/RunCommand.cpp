@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/math/NumberFormat.h"
 #include "platform/math/Random.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/net/HttpClient.h"
@@ -174,6 +176,19 @@ int Run(const RunOptions& options) {
             } else {
                 platform::Log::Error("tavrel: cannot press '" + p.path + "': " + problem);
                 status = 1;
+            }
+        }
+        if (!options.watches.empty() && engine.FrameCount() % static_cast<long long>(options.fps + 0.5) == 0) {
+            for (const std::string& w : options.watches) {
+                platform::GameObject* go = engine.FindGameObject(w);
+                if (!go) {
+                    platform::Log::Info("tavrel: watch '" + w + "': not found (or inactive)");
+                    continue;
+                }
+                const platform::Vector3 p = go->GetTransform().GetPosition();
+                platform::Log::Info("tavrel: watch '" + w + "' at " + platform::FormatFixed(engine.UnscaledTime(), 1) +
+                                    " s: (" + platform::FormatFixed(p.x, 2) + ", " + platform::FormatFixed(p.y, 2) +
+                                    ", " + platform::FormatFixed(p.z, 2) + ")");
             }
         }
         if (stopper.Hit() || engine.QuitRequested()) break;

@@ -15,6 +15,7 @@ struct RunOptions {
     std::uint32_t seed = 0;
     std::vector<std::string> presses;  // PATH@SECONDS
     std::string inputFile;
+    std::vector<std::string> watches;  // object paths whose position is logged each second
     std::string untilLog;
     std::string eventsFile;
     bool quiet = false;
