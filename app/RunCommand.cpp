@@ -57,21 +57,21 @@ struct Press {
     bool done = false;
 };
 
-bool ParsePresses(const std::vector<std::string>& specs, std::vector<Press>& out) {
-    for (const auto& spec : specs) {
-        const auto at = spec.rfind('@');
+bool ParsePresses(const std::vector<std::string>& entries, std::vector<Press>& out) {
+    for (const auto& entry : entries) {
+        const auto at = entry.rfind('@');
         if (at == std::string::npos || at == 0) {
-            std::fprintf(stderr, "tavrel: --press expects PATH@SECONDS, got '%s'\n", spec.c_str());
+            std::fprintf(stderr, "tavrel: --press expects PATH@SECONDS, got '%s'\n", entry.c_str());
             return false;
         }
         Press p;
-        p.path = spec.substr(0, at);
+        p.path = entry.substr(0, at);
         try {
             std::size_t used = 0;
-            p.at = std::stod(spec.substr(at + 1), &used);
-            if (used != spec.size() - at - 1 || p.at < 0) throw std::invalid_argument("bad");
+            p.at = std::stod(entry.substr(at + 1), &used);
+            if (used != entry.size() - at - 1 || p.at < 0) throw std::invalid_argument("bad");
         } catch (...) {
-            std::fprintf(stderr, "tavrel: --press '%s': the time must be a number of seconds\n", spec.c_str());
+            std::fprintf(stderr, "tavrel: --press '%s': the time must be a number of seconds\n", entry.c_str());
             return false;
         }
         out.push_back(p);
