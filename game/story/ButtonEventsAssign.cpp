@@ -12,16 +12,22 @@ void ButtonEventsAssign::AssignEvents() {
     button.onClick.RemoveAllListeners();
     button.onClick.AddListener(this, &ButtonEventsAssign::Events);
     ++assignCount_;
+    listening_ = true;
 }
 
 void ButtonEventsAssign::Events() {
     const std::uint32_t before = assignCount_;
+    const bool wasListening = listening_;
     OnButtonClick.Invoke();
     // When the event re-assigned, handed on or cancelled the button, leave it
     // as that call left it.
     platform::Button* button = Button.Get();
     if (!button || assignCount_ != before) return;
-    if (!button->onClick.RemoveListener(this, &ButtonEventsAssign::Events)) return;
+    const bool removed = button->onClick.RemoveListener(this, &ButtonEventsAssign::Events);
+    if (wasListening && !removed) return;
+    // A run not started by our own listener (bound in the scene, called
+    // directly) still ends the action: the button goes.
+    listening_ = false;
     button->onClick.RemoveAllListeners();
     button->GetGameObject().SetActive(false);
 }
@@ -29,6 +35,7 @@ void ButtonEventsAssign::Events() {
 void ButtonEventsAssign::CancelAssignEvents() {
     platform::Button* button = Button.Get();
     if (!button) return;
+    listening_ = false;
     button->onClick.RemoveAllListeners();
     button->GetGameObject().SetActive(false);
 }

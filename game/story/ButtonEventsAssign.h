@@ -7,11 +7,11 @@
 //
 //   AssignEvents()        takes the button (the HUD's ActionButton when Button
 //                         is unset), shows it and makes a press run Events().
-//   Events()              (on press) fires OnButtonClick, then drops the
-//                         run-time listeners and hides the button, unless the
-//                         event itself handed the button on (an AssignEvents
-//                         or CancelAssignEvents during the event), which then
-//                         stands.
+//   Events()              (on press, or called from the scene) fires
+//                         OnButtonClick, then drops the run-time listeners and
+//                         hides the button, unless the event itself handed the
+//                         button on (an AssignEvents or CancelAssignEvents
+//                         during the event), which then stands.
 //   CancelAssignEvents()  drops the run-time listeners and hides the button;
 //                         nothing when no button was taken or set.
 #include <cstdint>
@@ -41,6 +41,9 @@ private:
     // Counts AssignEvents calls, so a press can tell whether its own event
     // re-took the button.
     std::uint32_t assignCount_ = 0;
+    // Our listener was put on the button by AssignEvents and not yet dropped
+    // by this action; tells a hand-on apart from a press not made through it.
+    bool listening_ = false;
 };
 
 }  // namespace game

@@ -107,6 +107,20 @@ TEST_F(SharedButton, ADestroyedActionDoesNotLeaveTheButtonCallingIt) {
     EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
 }
 
+TEST_F(SharedButton, AnActionRunNotThroughItsOwnListenerStillHidesTheButton) {
+    // The action is run straight from the scene (not through AssignEvents):
+    // it still fires once, then drops the run-time listeners and hides.
+    game::ButtonEventsAssign& door = Action("CellDoor");
+    door.Button = Ref<Button>(&Shared());
+    Shared().GetGameObject().SetActive(true);
+    Shared().onClick.AddListener([] { StoryProbe::Calls().push_back("stray"); });
+    door.Events();
+    EXPECT_EQ(StoryProbe::Count("door"), 1);
+    EXPECT_EQ(StoryProbe::Count("stray"), 0);
+    EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
+    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+}
+
 TEST(ButtonInvokerTest, InvokesEveryClickListenerEvenOfANonInteractableButton) {
     StoryProbe::Calls().clear();
     testsupport::TestWorld world;
