@@ -298,10 +298,30 @@ void Engine::ActivateScene(Scene& scene) {
     if (scene.loaded_) return;
     scene.loaded_ = true;
     if (!activeScene_) activeScene_ = &scene;
-    // Roots in file order; objects created by Awake calls are activated by
-    // their own creation.
+    // Every object of the scene counts as active for queries before the
+    // first Awake runs, so an Awake that looks up a manager finds it wherever
+    // it sits in the file. Then Awake/OnEnable run in file order.
     const std::vector<GameObject*> roots = scene.GetRootGameObjects();
-    for (GameObject* root : roots) SetHierarchyActive(*root, true);
+    std::vector<GameObject*> order;
+    std::vector<std::pair<GameObject*, bool>> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, true);
+    while (!stack.empty()) {
+        auto [go, parentActive] = stack.back();
+        stack.pop_back();
+        go->activeInHierarchy_ = parentActive && go->activeSelf_;
+        order.push_back(go);
+        const auto& kids = go->transform_->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(&(*it)->GetGameObject(), go->activeInHierarchy_);
+    }
+    for (GameObject* go : order) {
+        if (!go->IsAlive() || !go->activeInHierarchy_) continue;
+        // Index loop: callbacks may add components.
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.IsAlive() && go->activeInHierarchy_) ActivateComponent(c);
+            if (!go->IsAlive()) break;
+        }
+    }
 }
 
 void Engine::UnloadScene(Scene& scene) {

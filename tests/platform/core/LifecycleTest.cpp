@@ -194,3 +194,20 @@ TEST_F(Lifecycle, DontDestroyOnLoadKeepsARootAcrossSingleLoads) {
     EXPECT_EQ(world.engine().FindGameObject("Temp"), nullptr);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "k.OnDestroy"), 0);
 }
+
+TEST_F(Lifecycle, AnAwakeFindsObjectsLaterInTheSameSceneFile) {
+    struct Finder : Component {
+        bool found = false;
+        void Awake() override { found = FindObjectOfType<Recorder>() != nullptr; }
+    };
+    static const bool registered = (RegisterComponent<Finder>("LifecycleFinder"), true);
+    (void)registered;
+    world.Load(R"({"objects": [
+        {"name": "First", "components": [{"type": "LifecycleFinder"}]},
+        {"name": "Later", "components": [{"type": "Recorder", "label": "later"}]},
+        {"name": "Off", "active": false, "children": [{"name": "Child", "components": [{"type": "Recorder"}]}]}
+    ]})");
+    EXPECT_TRUE(FindObjectOfType<Finder>()->found);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"later.Awake", "later.OnEnable"}))
+        << "objects under an inactive parent stay asleep";
+}
