@@ -2,6 +2,7 @@
 // parameters, ground check, forward probe, jumps, rolls and rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -290,4 +291,60 @@ TEST_F(Locomotion, WalkingOffALedgeFallsWithExtraGravityAndLandsAgain) {
     EXPECT_TRUE(p.ground->m_IsGrounded);
     EXPECT_NEAR(p.Position().y, 0.0f, 0.02f);
     EXPECT_EQ(p.ground->m_GroundCheckDistance, p.ground->m_OrigGroundCheckDistance) << "rays back to full size";
+}
+
+TEST_F(Locomotion, WhileRisingTheGroundRaysAreShortAndTheyReturnToFullSizeOnTheWayDown) {
+    Player p = Load();
+    Input::SetAxis("Vertical", 1.0f);
+    world.Seconds(0.5);
+    ASSERT_NEAR(p.ground->m_Grounder->weight, 1.0f, 1e-6f);
+    Input::PressButton("Jump");
+    world.Frame();
+    ASSERT_FALSE(p.ground->m_IsGrounded);
+    const float dt = world.engine().DeltaTime();
+    bool sawRising = false, sawFalling = false;
+    float weight = p.ground->m_Grounder->weight;
+    for (int i = 0; i < 120 && !p.ground->m_IsGrounded; ++i) {
+        world.Frame();
+        if (p.ground->m_IsGrounded) break;
+        const float vy = p.body->GetVelocity().y;
+        if (vy > 0.0f) {
+            sawRising = true;
+            EXPECT_FLOAT_EQ(p.ground->m_GroundCheckDistance, 0.01f) << "frame " << i;
+            EXPECT_FLOAT_EQ(p.ground->m_GroundCheckDistanceOffset, 0.01f) << "frame " << i;
+            EXPECT_GT(p.animator->GetFloat("JumpHeight"), 0.0f) << "moving up";
+        } else if (vy < 0.0f) {
+            sawFalling = true;
+            EXPECT_FLOAT_EQ(p.ground->m_GroundCheckDistance, 0.2f) << "frame " << i;
+            EXPECT_FLOAT_EQ(p.ground->m_GroundCheckDistanceOffset, 0.1f) << "frame " << i;
+        }
+        EXPECT_GT(p.animator->GetFloat("JumpForward"), 0.0f) << "moving along the character's forward";
+        // The foot placement fades toward half weight in the air, 2 per second at most.
+        const float now = p.ground->m_Grounder->weight;
+        EXPECT_NEAR(now, std::max(0.5f, weight - 2.0f * dt), 1e-5f) << "frame " << i;
+        weight = now;
+    }
+    EXPECT_TRUE(sawRising);
+    EXPECT_TRUE(sawFalling);
+    EXPECT_TRUE(p.ground->m_IsGrounded) << "landed";
+}
+
+TEST_F(Locomotion, TheFreezeRotationParameterStopsTheExtraTurning) {
+    for (const bool freeze : {true, false}) {
+        testsupport::TestWorld w;
+        w.Load(Level());
+        Player p = Player::Find();
+        w.Frames(5);
+        p.animator->SetBool("FreezeRotation", freeze);
+        Input::SetAxis("Horizontal", 1.0f);
+        w.Frame();  // the parameter is read after this frame's turn
+        ASSERT_EQ(p.ground->FreezeRotation, freeze);
+        const float yaw = p.Yaw();
+        w.Seconds(0.5);
+        if (freeze) {
+            EXPECT_NEAR(p.Yaw(), yaw, 1e-3f);
+        } else {
+            EXPECT_GT(p.Yaw() - yaw, 20.0f);
+        }
+    }
 }
