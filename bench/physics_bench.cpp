@@ -120,4 +120,24 @@ void BM_RaycastAfterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAfterMove);
 
+// The transform setters the physics sync depends on: they stamp every change,
+// so they must stay about as cheap as plain stores (a leaf three deep).
+void BM_TransformSetters(benchmark::State& state) {
+    Engine engine;
+    Transform& root = GameObject::Create("Root").GetTransform();
+    Transform& mid = GameObject::Create("Mid").GetTransform();
+    Transform& leaf = GameObject::Create("Leaf").GetTransform();
+    mid.SetParent(&root);
+    leaf.SetParent(&mid);
+    float x = 0.0f;
+    for (auto _ : state) {
+        x += 0.001f;
+        leaf.SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+        leaf.SetLocalRotation(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        leaf.SetPosition(Vector3(0.0f, x, 0.0f));
+        benchmark::DoNotOptimize(leaf.GetLocalPosition());
+    }
+}
+BENCHMARK(BM_TransformSetters);
+
 }  // namespace

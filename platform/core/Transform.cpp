@@ -21,7 +21,7 @@ Vector3 Transform::GetPosition() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++changeCount_;
+    MarkChanged();
 }
 
 Quaternion Transform::GetRotation() const {
@@ -30,7 +30,7 @@ Quaternion Transform::GetRotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world) : world;
-    ++changeCount_;
+    MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -43,7 +43,7 @@ void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degre
 Vector3 Transform::GetLocalEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Euler(degrees);
-    ++changeCount_;
+    MarkChanged();
 }
 
 Vector3 Transform::GetLossyScale() const {
@@ -79,7 +79,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
         SetRotation(glm::normalize(q * GetRotation()));
     } else {
         localRotation_ = glm::normalize(localRotation_ * q);
-        ++changeCount_;
+        MarkChanged();
     }
 }
 
@@ -103,7 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    ++changeCount_;
+    MarkChanged();
 
     // A child lives in its parent's scene.
     GameObject& go = GetGameObject();
@@ -125,7 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vector3 parentScale = parent_ ? parent_->GetLossyScale() : Vector3(1.0f);
-        ++changeCount_;
+        MarkChanged();
         localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0.0f,
                               parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);

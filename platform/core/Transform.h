@@ -26,19 +26,19 @@ public:
     const Vector3& GetLocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        ++changeCount_;
+        MarkChanged();
     }
     const Quaternion& GetLocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q;
-        ++changeCount_;
+        MarkChanged();
     }
     Vector3 GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     const Vector3& GetLocalScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
-        ++changeCount_;
+        MarkChanged();
     }
 
     Vector3 Forward() const;
@@ -76,6 +76,17 @@ public:
     // Process-wide count of pose and parent changes of any transform. Services
     // that mirror poses (physics) compare it to skip re-reading when nothing moved.
     static std::uint64_t ChangeCount() { return changeCount_; }
+    // ChangeCount() as it was just after this transform's own latest local pose,
+    // scale or parent change; 0 when it never changed.
+    std::uint64_t ChangeStamp() const { return changeStamp_; }
+    // Whether this transform or one of its parents changed after `count` (an
+    // earlier ChangeCount()), i.e. whether its world pose may differ since then.
+    // Walks the parent chain; no other work.
+    bool ChangedSince(std::uint64_t count) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changeStamp_ > count) return true;
+        return false;
+    }
 
 private:
     friend class GameObject;
@@ -87,7 +98,11 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t changeStamp_ = 0;
     static inline std::uint64_t changeCount_ = 0;
+
+    // Every local change goes through here: bumps the global count and stamps this transform.
+    void MarkChanged() { changeStamp_ = ++changeCount_; }
 };
 
 }  // namespace platform

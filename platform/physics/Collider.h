@@ -12,9 +12,9 @@
 // too, so a script can enable itself in response.
 //
 // Shape fields (isTrigger, center, size, radius, ...) are read when the
-// collider is registered, at every physics step and after any transform moved;
-// after changing one, call Physics::SyncTransforms() to make queries in the
-// same frame see it.
+// collider is registered, at every physics step and after its transform (or a
+// parent) moved; after changing one, call Physics::SyncTransforms() to make
+// queries in the same frame see it.
 #include <array>
 #include <cstddef>
 

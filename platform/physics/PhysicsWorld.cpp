@@ -688,11 +688,17 @@ void PhysicsWorld::ResolveMembership() {
 void PhysicsWorld::SyncNow(bool full) {
     if (membershipDirty_) ResolveMembership();
     const bool moved = full || Transform::ChangeCount() != lastSyncCount_;
+    // Without a full pass only what changed since the last sync is read:
+    // everything else still matches what Bullet holds.
+    const bool all = full || lastSyncCount_ == ~0ull;
+    const std::uint64_t since = lastSyncCount_;
     if (moved) {
         // Bodies first: their children are placed relative to them.
         for (auto& up : bodies_) {
             BodyProxy& b = *up;
             const Transform& t = b.body->GetTransform();
+            if (!all && !t.ChangedSince(since)) continue;
+            ++syncedBodies_;
             const Vector3 pos = t.GetPosition();
             const Quaternion rot = t.GetRotation();
             if (pos == b.lastPosition && rot == b.lastRotation) continue;
@@ -713,9 +719,14 @@ void PhysicsWorld::SyncNow(bool full) {
             ColliderProxy& p = *up;
             Collider& c = *p.collider;
             const Transform& t = c.GetTransform();
+            if (!all && !t.ChangedSince(since)) continue;
+            ++syncedColliders_;
             if (t.GetParent() != p.lastParent) {
+                // It may belong to another body now (settled below); its pose
+                // is pushed here all the same, as it will not be read again
+                // until it moves.
+                p.lastParent = t.GetParent();
                 reresolve = true;
-                continue;
             }
             detail::ShapeKey key;
             c.FillShapeKey(key);
@@ -759,10 +770,7 @@ void PhysicsWorld::SyncNow(bool full) {
                 if (p.body->inWorld) impl_->world.updateSingleAabb(p.body->rigid.get());
             }
         }
-        if (reresolve) {
-            for (auto& up : colliders_) up->lastParent = up->collider->GetTransform().GetParent();
-            ResolveMembership();
-        }
+        if (reresolve) ResolveMembership();
     }
     lastSyncCount_ = Transform::ChangeCount();
 }

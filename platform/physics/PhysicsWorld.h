@@ -68,11 +68,19 @@ public:
     std::size_t BodyCount() const { return bodies_.size(); }
 
     // Brings Bullet up to date with the scene when anything changed; cheap
-    // when nothing did. Queries call it first.
+    // when nothing did. Queries call it first. Only colliders and bodies whose
+    // own transform or a parent's changed since the last sync are read again,
+    // so a query after one object moved costs a walk up each collider's parent
+    // chain, not a pose computation per collider.
     void Sync() {
         if (membershipDirty_ || Transform::ChangeCount() != lastSyncCount_) SyncNow(false);
     }
+    // Reads every collider and body again, shape fields included (physics step,
+    // Physics::SyncTransforms).
     void SyncAll() { SyncNow(true); }
+    // Colliders and bodies read again by syncs so far (cumulative; tests, diagnostics).
+    std::uint64_t SyncedColliderCountForTests() const { return syncedColliders_; }
+    std::uint64_t SyncedBodyCountForTests() const { return syncedBodies_; }
 
     // --- queries (see Physics.h)
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -133,7 +141,9 @@ private:
     bool queriesHitTriggers_ = true;
     bool membershipDirty_ = false;
     bool closing_ = false;
-    std::uint64_t lastSyncCount_ = ~0ull;
+    std::uint64_t lastSyncCount_ = ~0ull;  // ~0: never synced
+    std::uint64_t syncedColliders_ = 0;
+    std::uint64_t syncedBodies_ = 0;
     std::uint32_t ignoreLayers_[32] = {};
 };
 
