@@ -8,7 +8,7 @@ namespace platform {
 
 enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
 
-class AspectRatioFitter : public Component {
+class RatioFitter : public Component {
 public:
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1.0f;
@@ -21,7 +21,7 @@ public:
     void OnEnable() override { Apply(); }
     void LateUpdate() override { Apply(); }
 
-    static void Describe(TypeBuilder<AspectRatioFitter>& t);
+    static void Describe(TypeBuilder<RatioFitter>& t);
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 
 #include <algorithm>
 
@@ -8,17 +8,17 @@
 
 namespace platform {
 
-void AspectRatioFitter::SetAspectRatio(float ratio) {
+void RatioFitter::SetAspectRatio(float ratio) {
     aspectRatio = ratio;
     Apply();
 }
 
-void AspectRatioFitter::SetAspectMode(AspectMode mode) {
+void RatioFitter::SetAspectMode(AspectMode mode) {
     aspectMode = mode;
     Apply();
 }
 
-void AspectRatioFitter::Apply() {
+void RatioFitter::Apply() {
     if (aspectMode == AspectMode::None || !(aspectRatio > 0.0f)) return;
     RectTransform* rt = GetGameObject().GetComponent<RectTransform>();
     if (!rt) return;
@@ -51,19 +51,19 @@ void AspectRatioFitter::Apply() {
     }
 }
 
-void AspectRatioFitter::Describe(TypeBuilder<AspectRatioFitter>& t) {
-    t.Field("aspectMode", &AspectRatioFitter::aspectMode)
-        .Field("aspectRatio", &AspectRatioFitter::aspectRatio)
-        .Method("SetAspectRatio", &AspectRatioFitter::SetAspectRatio);
+void RatioFitter::Describe(TypeBuilder<RatioFitter>& t) {
+    t.Field("aspectMode", &RatioFitter::aspectMode)
+        .Field("aspectRatio", &RatioFitter::aspectRatio)
+        .Method("SetAspectRatio", &RatioFitter::SetAspectRatio);
 }
 
 }  // namespace platform
 
 using platform::AspectMode;
-using platform::AspectRatioFitter;
+using platform::RatioFitter;
 TAVREL_REGISTER_ENUM(AspectMode, {{"None", AspectMode::None},
                                   {"WidthControlsHeight", AspectMode::WidthControlsHeight},
                                   {"HeightControlsWidth", AspectMode::HeightControlsWidth},
                                   {"FitInParent", AspectMode::FitInParent},
                                   {"EnvelopeParent", AspectMode::EnvelopeParent}})
-TAVREL_REGISTER_COMPONENT(AspectRatioFitter)
+TAVREL_REGISTER_COMPONENT(RatioFitter)
