@@ -7,32 +7,12 @@
 #include "platform/core/Engine.h"
 
 namespace platform {
-namespace {
-std::vector<std::unique_ptr<AnimationSystem>>& Systems() {
-    static std::vector<std::unique_ptr<AnimationSystem>> systems;
-    return systems;
-}
-// Systems whose engine has torn down; freed at the next lookup, never while
-// the dying engine may still be walking its system list.
-std::vector<std::unique_ptr<AnimationSystem>>& Retired() {
-    static std::vector<std::unique_ptr<AnimationSystem>> retired;
-    return retired;
-}
-}  // namespace
 
-AnimationSystem* AnimationSystem::Find(Engine& engine) {
-    for (auto& s : Systems())
-        if (s->engine_ == &engine) return s.get();
-    return nullptr;
-}
+AnimationSystem* AnimationSystem::Find(Engine& engine) { return engine.FindService<AnimationSystem>(); }
 
 AnimationSystem& AnimationSystem::Of(Engine& engine) {
-    Retired().clear();
     if (AnimationSystem* s = Find(engine)) return *s;
-    Systems().push_back(std::make_unique<AnimationSystem>(engine));
-    AnimationSystem& s = *Systems().back();
-    engine.AddSystem(&s);
-    return s;
+    return engine.AddService(std::make_unique<AnimationSystem>(engine));
 }
 
 AnimationSystem::~AnimationSystem() {
@@ -74,26 +54,6 @@ void AnimationSystem::OnAnimationUpdate(float deltaTime) {
     if (walking_ == 0 && holes_) {
         animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
         holes_ = false;
-    }
-}
-
-void AnimationSystem::OnSceneUnloading(Scene& scene) {
-    // The kept scene unloads only when the engine itself is destroyed: let go
-    // of the animators and retire, so a later engine at the same address
-    // gets a fresh system.
-    if (detached_ || &scene != &engine_->KeptScene()) return;
-    detached_ = true;
-    for (Animator*& a : animators_) {
-        if (a) a->system_ = nullptr;
-        a = nullptr;
-    }
-    auto& systems = Systems();
-    for (auto it = systems.begin(); it != systems.end(); ++it) {
-        if (it->get() == this) {
-            Retired().push_back(std::move(*it));
-            systems.erase(it);
-            break;
-        }
     }
 }
 

@@ -3,9 +3,8 @@
 // OnAnimationUpdate (after routines, before LateUpdate), with the scaled
 // frame time (or the unscaled one for animators in UnscaledTime mode).
 //
-// One system per engine, created and registered the first time an Animator
-// of that engine is enabled (AnimationSystem::Of); it unregisters nothing by
-// itself and lets go of its animators when the engine tears down. Animators
+// One system per engine, created the first time an Animator of that engine
+// is enabled (AnimationSystem::Of) and owned by the engine as a service. Animators
 // enabled during the walk run from the next frame; ones disabled during it
 // are skipped. The walk allocates nothing in steady state.
 #include <cstddef>
@@ -30,14 +29,12 @@ public:
     std::size_t AnimatorCount() const;
 
     void OnAnimationUpdate(float deltaTime) override;
-    void OnSceneUnloading(Scene& scene) override;
 
     explicit AnimationSystem(Engine& engine) : engine_(&engine) {}
     ~AnimationSystem() override;
 
 private:
     Engine* engine_;
-    bool detached_ = false;
     std::vector<Animator*> animators_;
     int walking_ = 0;
     bool holes_ = false;

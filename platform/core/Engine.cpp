@@ -82,6 +82,10 @@ Engine::~Engine() {
     }
     deadComponents_.clear();
     keptSceneOwner_.reset();
+    while (!services_.empty()) {
+        RemoveSystem(services_.back().second.get());
+        services_.pop_back();
+    }
     gCurrent = (saved == this) ? previous_ : saved;
 }
 

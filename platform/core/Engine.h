@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/CallbackList.h"
@@ -79,6 +81,23 @@ public:
     // --- systems (not owned)
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+
+    // --- per-engine services (physics world, animation, input): owned by the
+    // engine and driven as systems; destroyed after every scene has been
+    // unloaded (so every component has let go of them), newest first.
+    template <class T>
+    T* FindService() const {
+        for (const auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+    template <class T>
+    T& AddService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        AddSystem(&ref);
+        services_.emplace_back(std::type_index(typeid(T)), std::move(service));
+        return ref;
+    }
 
     // --- scenes
     // A new, empty, loaded scene (it becomes active when no scene is active).
@@ -222,6 +241,7 @@ private:
     bool quitRequested_ = false;
 
     std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded and staging, kept last
     std::unique_ptr<Scene> keptSceneOwner_;
     Scene* keptScene_ = nullptr;

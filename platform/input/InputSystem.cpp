@@ -26,30 +26,13 @@ int IdOf(std::vector<std::string>& names, const std::string& name) {
     return static_cast<int>(names.size() - 1);
 }
 
-std::vector<std::unique_ptr<InputSystem>>& Systems() {
-    static std::vector<std::unique_ptr<InputSystem>> systems;
-    return systems;
-}
-// Systems of torn-down engines, freed at the next lookup (see AnimationSystem).
-std::vector<std::unique_ptr<InputSystem>>& Retired() {
-    static std::vector<std::unique_ptr<InputSystem>> retired;
-    return retired;
-}
 }  // namespace
 
-InputSystem* InputSystem::Find(Engine& engine) {
-    for (auto& s : Systems())
-        if (s->engine_ == &engine) return s.get();
-    return nullptr;
-}
+InputSystem* InputSystem::Find(Engine& engine) { return engine.FindService<InputSystem>(); }
 
 InputSystem& InputSystem::Of(Engine& engine) {
-    Retired().clear();
     if (InputSystem* s = Find(engine)) return *s;
-    Systems().push_back(std::make_unique<InputSystem>(engine));
-    InputSystem& s = *Systems().back();
-    engine.AddSystem(&s);
-    return s;
+    return engine.AddService(std::make_unique<InputSystem>(engine));
 }
 
 InputSystem::~InputSystem() {
@@ -282,22 +265,6 @@ void InputSystem::OnFrameStart(float unscaledDeltaTime) {
     for (std::size_t i = 0; i < feeders_.size(); ++i) feeders_[i]->FeedInput(*this, unscaledDeltaTime);
     mouseDelta_ = mousePosition_ - mouseAtFrameStart_;
     mouseAtFrameStart_ = mousePosition_;
-}
-
-void InputSystem::OnSceneUnloading(Scene& scene) {
-    // Only the engine's own teardown unloads the kept scene.
-    if (detached_ || &scene != &engine_->KeptScene()) return;
-    detached_ = true;
-    for (IInputFeeder* f : feeders_) f->OnInputSystemGone(*this);
-    feeders_.clear();
-    auto& systems = Systems();
-    for (auto it = systems.begin(); it != systems.end(); ++it) {
-        if (it->get() == this) {
-            Retired().push_back(std::move(*it));
-            systems.erase(it);
-            break;
-        }
-    }
 }
 
 }  // namespace platform

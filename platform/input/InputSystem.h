@@ -9,8 +9,8 @@
 // start, right after the roll-over, and write into the frame that begins.
 // Axes are held values and change at once.
 //
-// One system per engine, created on first use (InputSystem::Of); it lets go
-// of its feeders when the engine tears down. No allocation per frame once
+// One system per engine, created on first use (InputSystem::Of) and owned
+// by the engine as a service; it lets go of its feeders when destroyed. No allocation per frame once
 // every name has been seen.
 #include <array>
 #include <cstdint>
@@ -48,7 +48,7 @@ public:
 
     static InputSystem& Of(Engine& engine);
     static InputSystem* Find(Engine& engine);
-    explicit InputSystem(Engine& engine) : engine_(&engine) {}
+    explicit InputSystem(Engine&) {}
     ~InputSystem() override;
 
     // Process-wide ids of axis and button names (created on first use).
@@ -89,7 +89,6 @@ public:
     void RemoveFeeder(IInputFeeder* feeder);
 
     void OnFrameStart(float unscaledDeltaTime) override;
-    void OnSceneUnloading(Scene& scene) override;
 
 private:
     enum class Op : std::uint8_t { Tap, Hold, Release };
@@ -122,8 +121,6 @@ private:
     const ButtonState* Slot(int id) const;
     void Recount();
 
-    Engine* engine_;
-    bool detached_ = false;
     std::vector<float> axes_;
     std::vector<ButtonState> buttons_;
     std::array<ButtonState, kMouseButtons> mouse_{};

@@ -56,18 +56,6 @@ btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w)
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
-struct Registry {
-    struct Entry {
-        Engine* engine;
-        std::unique_ptr<PhysicsWorld> world;
-    };
-    std::vector<Entry> entries;
-};
-Registry& TheRegistry() {
-    static Registry r;
-    return r;
-}
-
 // Nearest registered body on the collider's object or its parents.
 BodyProxy* FindBody(const Collider& c) {
     for (const Transform* t = &c.GetTransform(); t; t = t->GetParent()) {
@@ -311,7 +299,7 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------- life
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Engine&) : impl_(std::make_unique<Impl>()) {
     impl_->filter.world = this;
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(btVector3(0, 0, 0));  // per body, see ApplySettings
@@ -354,18 +342,11 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     if (PhysicsWorld* w = Find(&engine)) return *w;
-    auto& reg = TheRegistry();
-    reg.entries.push_back({&engine, std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine))});
-    PhysicsWorld& w = *reg.entries.back().world;
-    engine.AddSystem(&w);
-    return w;
+    return engine.AddService(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
 }
 
 PhysicsWorld* PhysicsWorld::Find(const Engine* engine) {
-    if (!engine) return nullptr;
-    for (auto& e : TheRegistry().entries)
-        if (e.engine == engine) return e.world.get();
-    return nullptr;
+    return engine ? engine->FindService<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::OnSceneUnloading(Scene& scene) {
@@ -381,24 +362,6 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
                                      return !e.a || !e.b || inScene(e.a.Get()) || inScene(e.b.Get());
                                  }),
                   pending.end());
-    if (&scene == &engine_->KeptScene()) {
-        // The engine is going away: this world no longer belongs to the
-        // registry and lives until its last collider and body let go.
-        closing_ = true;
-        auto& entries = TheRegistry().entries;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (it->world.get() == this) {
-                it->world.release();
-                entries.erase(it);
-                break;
-            }
-        }
-        MaybeDeleteSelf();
-    }
-}
-
-void PhysicsWorld::MaybeDeleteSelf() {
-    if (closing_ && colliders_.empty() && bodies_.empty()) delete this;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -469,7 +432,6 @@ void PhysicsWorld::Unregister(Collider& collider) {
     colliders_.pop_back();
     collider.proxy_ = nullptr;
     collider.world_ = nullptr;
-    MaybeDeleteSelf();
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
@@ -503,7 +465,6 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
     body.proxy_ = nullptr;
     body.world_ = nullptr;
     membershipDirty_ = true;
-    MaybeDeleteSelf();
 }
 
 // ---------------------------------------------------------------- Bullet objects

@@ -111,7 +111,6 @@ public:
 private:
     explicit PhysicsWorld(Engine& engine);
     void SyncNow(bool full);
-    void MaybeDeleteSelf();
     void ResolveMembership();
     void Attach(detail::ColliderProxy& p);
     void Detach(detail::ColliderProxy& p);
@@ -133,14 +132,12 @@ private:
                         std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers,
                         bool firstOnly);
 
-    Engine* engine_;
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers_ = true;
     bool membershipDirty_ = false;
-    bool closing_ = false;
     std::uint64_t lastSyncCount_ = ~0ull;  // ~0: never synced
     std::uint64_t syncedColliders_ = 0;
     std::uint64_t syncedBodies_ = 0;
