@@ -82,9 +82,10 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
-    // --- per-engine services (physics world, animation, input): owned by the
-    // engine and driven as systems; destroyed after every scene has been
-    // unloaded (so every component has let go of them), newest first.
+    // --- per-engine services (physics world, animation, input, audio and
+    // language state): owned by the engine, driven as systems when `driven`;
+    // destroyed after every scene has been unloaded (so every component has
+    // let go of them), newest first.
     template <class T>
     T* FindService() const {
         for (const auto& [type, service] : services_)
@@ -92,9 +93,9 @@ public:
         return nullptr;
     }
     template <class T>
-    T& AddService(std::unique_ptr<T> service) {
+    T& AddService(std::unique_ptr<T> service, bool driven = true) {
         T& ref = *service;
-        AddSystem(&ref);
+        if (driven) AddSystem(&ref);
         services_.emplace_back(std::type_index(typeid(T)), std::move(service));
         return ref;
     }

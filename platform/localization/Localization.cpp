@@ -97,26 +97,19 @@ const Table* Resolve(const std::string& language) {
     return nullptr;
 }
 
-struct LanguageState {
+// The current engine's language (a service of the engine, so each engine
+// starts at the default).
+struct LanguageState final : EngineSystem {
     std::string current = Localization::kDefaultLanguage;
     CallbackList<const std::string&> changed;
 };
 
-class LocalizationHost final : public Component {
-public:
-    LanguageState state;
-};
-
-// The current engine's language; each engine starts at the default.
 LanguageState& State() {
-    static Ref<LocalizationHost> host;
     static LanguageState fallback;
-    if (LocalizationHost* h = host.Get()) return h->state;
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return fallback;
-    GameObject& go = GameObject::Create("[Localization]", &engine->KeptScene());
-    host = Ref<LocalizationHost>(&go.AddComponent<LocalizationHost>());
-    return host->state;
+    if (LanguageState* s = engine->FindService<LanguageState>()) return *s;
+    return engine->AddService(std::make_unique<LanguageState>(), false);
 }
 
 bool Find(const Table* t, const std::string& term, std::string& out) {
