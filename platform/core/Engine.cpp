@@ -409,7 +409,11 @@ void Engine::MoveSubtree(GameObject& object, Scene& to) {
 }
 
 void Engine::ForEachComponent(const std::function<bool(Component&)>& fn, bool includeInactive) const {
-    for (Scene* s : LoadedScenes()) {
+    // Loaded scenes in load order, then the kept scene, without building a
+    // list: queries and hit tests call this often.
+    for (std::size_t si = 0; si <= scenes_.size(); ++si) {
+        Scene* s = si < scenes_.size() ? scenes_[si].get() : keptScene_;
+        if (!s->loaded_) continue;
         // Index loop: fn may create objects.
         for (std::size_t i = 0; i < s->objects_.size(); ++i) {
             GameObject& go = *s->objects_[i];
