@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "platform/core/Transform.h"
 #include "platform/math/NumberFormat.h"
 #include "platform/math/Random.h"
@@ -147,14 +147,14 @@ int Run(const RunOptions& options) {
         timeline->Install(engine);
     }
 
-    const std::string path = platform::SceneManager::SceneFilePath(scene);
+    const std::string path = platform::SceneLoading::FilePath(scene);
     if (path.empty() || !std::filesystem::exists(path)) {
         std::fprintf(stderr, "tavrel: unknown scene '%s' (no file %s)\n", scene.c_str(),
                      path.empty() ? "for that name" : path.c_str());
         return 1;
     }
     std::vector<platform::LoadProblem> problems;
-    if (!platform::SceneManager::LoadSceneNow(scene, platform::LoadSceneMode::Single, &problems)) {
+    if (!platform::SceneLoading::LoadNow(scene, platform::LoadMode::Replace, &problems)) {
         std::fprintf(stderr, "tavrel: the scene '%s' was refused:\n", scene.c_str());
         for (const auto& p : problems) std::fprintf(stderr, "  %s\n", p.ToString().c_str());
         return 1;
@@ -180,7 +180,7 @@ int Run(const RunOptions& options) {
         }
         if (!options.watches.empty() && engine.FrameCount() % static_cast<long long>(options.fps + 0.5) == 0) {
             for (const std::string& w : options.watches) {
-                platform::GameObject* go = engine.FindGameObject(w);
+                platform::SceneObject* go = engine.FindSceneObject(w);
                 if (!go) {
                     platform::Log::Info("tavrel: watch '" + w + "': not found (or inactive)");
                     continue;

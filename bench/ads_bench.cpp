@@ -42,7 +42,7 @@ void BM_InterstitialDecision(benchmark::State& state) {
         Engine engine;
         ads::Adds::ResetRunState();
         ads::AddsCalling::ResetRunState();
-        auto& root = GameObject::Create("ZebAds");
+        auto& root = SceneObject::Create("ZebAds");
         auto& adds = root.AddComponent<ads::Adds>();
         root.AddComponent<ads::ZebAnalytics>();
         auto& calling = root.AddComponent<ads::AddsCalling>();

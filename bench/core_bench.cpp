@@ -7,7 +7,7 @@
 #include "game/core/IUpdateOptimizer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 
 using namespace platform;
 
@@ -32,9 +32,9 @@ public:
 
 void BM_RootTickList(benchmark::State& state) {
     Engine engine;
-    auto& root = GameObject::Create("Root").AddComponent<game::GameManager>();
+    auto& root = SceneObject::Create("Root").AddComponent<game::GameManager>();
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) GameObject::Create("T").AddComponent<RootTicked>().AddUpdate();
+    for (int i = 0; i < n; ++i) SceneObject::Create("T").AddComponent<RootTicked>().AddUpdate();
     for (auto _ : state) root.m_TickUpdate.Invoke();
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_tick"] =
@@ -46,7 +46,7 @@ BENCHMARK(BM_RootTickList)->Arg(10000);
 void BM_EngineUpdate(benchmark::State& state) {
     Engine engine;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) GameObject::Create("T").AddComponent<EngineTicked>();
+    for (int i = 0; i < n; ++i) SceneObject::Create("T").AddComponent<EngineTicked>();
     engine.Step(0.0);  // run the Starts
     // Time one frame minus the fixed cost of an empty frame, so the figure is
     // the per-component dispatch.
@@ -66,7 +66,7 @@ Routine Forever() {
 
 void BM_RoutineResume(benchmark::State& state) {
     Engine engine;
-    auto& host = GameObject::Create("Host").AddComponent<Resumer>();
+    auto& host = SceneObject::Create("Host").AddComponent<Resumer>();
     const int n = 1000;
     for (int i = 0; i < n; ++i) host.StartRoutine(Forever());
     engine.Step(0.0);
@@ -82,7 +82,7 @@ BENCHMARK(BM_RoutineResume);
 void BM_IdleFrame(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 1000; ++i) {
-        GameObject& go = GameObject::Create("Idle" + std::to_string(i));
+        SceneObject& go = SceneObject::Create("Idle" + std::to_string(i));
         go.AddComponent<EngineTicked>();
         if (i % 10 == 0) go.AddComponent<Resumer>().StartRoutine(Forever());
     }
@@ -125,7 +125,7 @@ void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         Json doc = Json::parse(text);
         std::vector<LoadProblem> problems;
-        Scene* s = SceneManager::LoadSceneJson(doc, "Bench", LoadSceneMode::Single, &problems);
+        Scene* s = SceneLoading::LoadJson(doc, "Bench", LoadMode::Replace, &problems);
         if (!s || !problems.empty()) state.SkipWithError("scene refused");
         benchmark::DoNotOptimize(s);
     }

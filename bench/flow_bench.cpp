@@ -8,7 +8,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataPath.h"
 
@@ -27,7 +27,7 @@ void BM_SaveAndLoad(benchmark::State& state) {
     Log::Enabled(false);
     {
         Engine engine;
-        auto& dm = GameObject::Create("Data").AddComponent<game::DataManager>();
+        auto& dm = SceneObject::Create("Data").AddComponent<game::DataManager>();
         dm.Data->m_PlayerData->PlayerCoins = 1234;
         game::SaveLoadData::SetFlushToDisk(flush);
         for (auto _ : state) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -47,12 +47,12 @@ constexpr float kMaxDistance = 100.0f;
 void BM_Raycast(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < kBoxes; ++i) {
-        auto& go = GameObject::Create("Box");
+        auto& go = SceneObject::Create("Box");
         go.GetTransform().SetPosition(BoxPosition(i));
         go.AddComponent<BoxCollider>().size = BoxSize(i);
     }
     const auto rays = Rays();
-    RaycastHit hit;
+    RayHit hit;
     Physics::Raycast(rays[0].origin, rays[0].direction, hit, kMaxDistance);  // build the world
     std::size_t n = 0, hits = 0;
     for (auto _ : state) {
@@ -104,13 +104,13 @@ void BM_RaycastAfterMove(benchmark::State& state) {
     Engine engine;
     std::vector<Transform*> boxes;
     for (int i = 0; i < kBoxes; ++i) {
-        auto& go = GameObject::Create("Box");
+        auto& go = SceneObject::Create("Box");
         go.GetTransform().SetPosition(BoxPosition(i));
         go.AddComponent<BoxCollider>().size = BoxSize(i);
         boxes.push_back(&go.GetTransform());
     }
     const auto rays = Rays();
-    RaycastHit hit;
+    RayHit hit;
     std::size_t n = 0;
     for (auto _ : state) {
         const Ray& r = rays[n++ % rays.size()];
@@ -124,9 +124,9 @@ BENCHMARK(BM_RaycastAfterMove);
 // so they must stay about as cheap as plain stores (a leaf three deep).
 void BM_TransformSetters(benchmark::State& state) {
     Engine engine;
-    Transform& root = GameObject::Create("Root").GetTransform();
-    Transform& mid = GameObject::Create("Mid").GetTransform();
-    Transform& leaf = GameObject::Create("Leaf").GetTransform();
+    Transform& root = SceneObject::Create("Root").GetTransform();
+    Transform& mid = SceneObject::Create("Mid").GetTransform();
+    Transform& leaf = SceneObject::Create("Leaf").GetTransform();
     mid.SetParent(&root);
     leaf.SetParent(&mid);
     float x = 0.0f;

@@ -7,7 +7,7 @@
 
 #include "AllocCounter.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -21,7 +21,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     engine.CreateScene("Bench");
-    GameObject& floor = GameObject::Create("Floor");
+    SceneObject& floor = SceneObject::Create("Floor");
     floor.SetLayer(LayerMask::NameToLayer("Ground"));
     floor.GetTransform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
     floor.AddComponent<BoxCollider>().size = Vector3(400.0f, 1.0f, 400.0f);

@@ -17,7 +17,7 @@
 #include "ads/core/AdsProvider.h"
 #include "ads/core/ZebTimer.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
 #include "platform/prefs/Prefs.h"
@@ -45,7 +45,7 @@ struct World {
         platform::DataPath::SetPersistentDataPath(folder);
         platform::Prefs::Open(folder + "/" + platform::Prefs::kDefaultFileName);
         platform::Log::Enabled(false);
-        platform::GameObject& root = platform::GameObject::Create("ZebAds");
+        platform::SceneObject& root = platform::SceneObject::Create("ZebAds");
         root.AddComponent<ads::Adds>();
         root.AddComponent<ads::ZebTimer>();
         provider = &root.AddComponent<ads::AdsProvider>();

@@ -16,7 +16,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -107,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::Scene& scene = engine.CreateStagingScene("Fuzz");
     engine.ActivateScene(scene);
-    platform::GameObject& go = platform::GameObject::Create("Animated", &scene);
+    platform::SceneObject& go = platform::SceneObject::Create("Animated", &scene);
     auto& animator = go.AddComponent<platform::Animator>();
     animator.runtimeAnimatorController = controller;
     for (int frame = 0; frame < 4; ++frame) engine.Step(0.25);
     // Then every parameter moved off its default, so conditions and blend
     // weights see other values too, and a cross-fade into the last state.
-    using Type = platform::AnimatorControllerParameterType;
+    using Type = platform::AnimatorParamKind;
     for (const auto& p : controller->Parameters()) {
         switch (p.type) {
             case Type::Float: animator.SetFloat(p.nameHash, p.defaultFloat + 0.75f); break;

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(p.dpi > 0.0f) || !std::isfinite(p.dpi)) std::abort();
     if (p.sleepTimeout < platform::kSleepSystemSetting) std::abort();
     if (!platform::ParseScreenOrientation(platform::ScreenOrientationName(p.orientation))) std::abort();
-    if (!platform::ParseNetworkReachability(platform::NetworkReachabilityName(p.reachability))) std::abort();
+    if (!platform::ParseNetworkAccess(platform::NetworkAccessName(p.reachability))) std::abort();
     return 0;
 }

@@ -6,7 +6,7 @@ namespace ads {
 
 void AdLoadingPrompt::Awake() {
     if (AdLoadingPrompt* existing = Instance(); existing && existing != this) {
-        platform::DestroyImmediate(&GetGameObject());
+        platform::DestroyImmediate(&GetSceneObject());
         return;
     }
     _Instance = this;

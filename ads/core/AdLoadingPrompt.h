@@ -4,7 +4,7 @@
 // once. The panel is a scene object (its content is scene data), so this
 // needs nothing of the UI toolkit.
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 
@@ -13,7 +13,7 @@ namespace ads {
 class AdLoadingPrompt : public platform::Component {
 public:
     // Set in the scene: the panel with the loading message.
-    platform::Ref<platform::GameObject> Panel;
+    platform::Ref<platform::SceneObject> Panel;
 
     static AdLoadingPrompt* Instance() { return _Instance.Get(); }
     void Awake() override;

@@ -39,7 +39,7 @@ void Adds::Awake() {
     AddIds::EnsureLoaded();
     EnsureAdmobAppId();
     if (Adds* existing = Instance(); existing && existing != this) {
-        platform::Destroy(&GetGameObject());
+        platform::Destroy(&GetSceneObject());
     } else {
         _Instance = this;
     }
@@ -51,7 +51,7 @@ void Adds::Start() { StartRoutine(StartUp()); }
 platform::Routine Adds::StartUp() {
     platform::Log::Enabled(false);
     if (platform::Device* device = platform::Device::Current()) device->SetSleepTimeout(platform::kSleepNever);
-    platform::DontDestroyOnLoad(GetGameObject());
+    platform::KeepAcrossLoads(GetSceneObject());
     if (Ads == AdsPercentage::P50) smartType = SmartType::Single;
     co_await platform::Seconds(kBannerDelaySeconds);
     if (AddsCalling* calling = AddsCalling::Instance()) calling->ShowBanner();

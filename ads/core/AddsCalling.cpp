@@ -27,7 +27,7 @@ constexpr double kSlotDelay = 0.1;          // real seconds before an in-house b
 constexpr double kStoreTimeHold = 0.5;      // real seconds at time scale >= 1 around a store visit
 
 bool IsFirstBuildScene() {
-    const platform::Scene* active = platform::Engine::Current().GetActiveScene();
+    const platform::Scene* active = platform::Engine::Current().ActiveScene();
     return active && active->GetBuildIndex() == 0;
 }
 
@@ -59,7 +59,7 @@ void AddsCalling::Start() {
     _LevelPlayAdsManager = LevelPlayAdsManager::Instance();
 }
 
-void AddsCalling::OnApplicationPause(bool isPaused) {
+void AddsCalling::OnAppPause(bool isPaused) {
     if (!isPaused) ShowGamePausedAppOpen();
     onGamePaused.Invoke(isPaused);
 }
@@ -169,7 +169,7 @@ void AddsCalling::ShowAds() {
 
 void AddsCalling::SetLoadingPanel(bool on) {
     if (AdLoadingPrompt* prompt = AdLoadingPrompt::Instance())
-        if (platform::GameObject* panel = prompt->Panel.Get()) panel->SetActive(on);
+        if (platform::SceneObject* panel = prompt->Panel.Get()) panel->SetActive(on);
 }
 
 platform::Routine AddsCalling::ShowAdsWithADLoading(float time, bool ConsiderTime) {
@@ -398,9 +398,9 @@ void AddsCalling::HideNativeBanner() {
 void AddsCalling::HideAllAds() {
     HideBanner();
     HideNativeBanner();
-    for (CrossPromoController* slot : platform::FindObjectsOfType<CrossPromoController>()) {
+    for (CrossPromoController* slot : platform::FindAll<CrossPromoController>()) {
         slot->HideInhouseAd();
-        if (slot->GetGameObject().GetComponent<LevelsAdsHandler>()) platform::Destroy(&slot->GetGameObject());
+        if (slot->GetSceneObject().GetComponent<LevelsAdsHandler>()) platform::Destroy(&slot->GetSceneObject());
     }
 }
 

@@ -60,7 +60,7 @@ public:
     // --- life cycle
     void Awake() override;
     void Start() override;
-    void OnApplicationPause(bool isPaused) override;
+    void OnAppPause(bool isPaused) override;
 
     // --- checks
     bool AdsSwitchedOff() const;

@@ -30,7 +30,7 @@ void ZebTimer::TimerRunning() {
     AddsCalling* calling = AddsCalling::Instance();
     if (!calling || calling->AdsSwitchedOff()) return;
     if (!DebugMode) {
-        const platform::Scene* active = platform::Engine::Current().GetActiveScene();
+        const platform::Scene* active = platform::Engine::Current().ActiveScene();
         if (active && active->GetBuildIndex() == 0) return;
     }
     if (IsInCoolDown || IsAdPlaying || !HasFocus()) return;

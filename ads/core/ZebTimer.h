@@ -27,7 +27,7 @@ public:
 
     void Awake() override;
     void Update() override { TimerRunning(); }
-    void OnApplicationFocus(bool focused) override { hasFocus_ = focused; }
+    void OnAppFocus(bool focused) override { hasFocus_ = focused; }
 
     void TimerRunning();
     void CheckForCoolDown();

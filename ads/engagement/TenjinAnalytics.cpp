@@ -2,7 +2,7 @@
 
 #include "ads/core/AddIds.h"
 #include "ads/engagement/EventNameFilter.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 
 namespace ads {
@@ -13,7 +13,7 @@ TenjinAnalytics::~TenjinAnalytics() = default;
 void TenjinAnalytics::Awake() {
     AddIds::EnsureLoaded();
     if (TenjinAnalytics* existing = Instance(); existing && existing != this) {
-        platform::Log::Info("Double TenjinAnalytics Instance" + GetGameObject().GetName());
+        platform::Log::Info("Double TenjinAnalytics Instance" + GetSceneObject().GetName());
     } else {
         _Instance = this;
     }

@@ -1,7 +1,7 @@
 #include "ads/engagement/ZebLoading.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
 namespace ads {
@@ -10,18 +10,18 @@ platform::Ref<ZebLoading> ZebLoading::Instance() { return _Instance; }
 
 void ZebLoading::Awake() {
     if (_Instance && _Instance.Get() != this) {
-        platform::Destroy(&GetGameObject());
+        platform::Destroy(&GetSceneObject());
         return;
     }
     _Instance = platform::Ref<ZebLoading>(this);
-    if (IsPersistent) platform::DontDestroyOnLoad(GetGameObject());
+    if (IsPersistent) platform::KeepAcrossLoads(GetSceneObject());
 }
 
 void ZebLoading::DefaultLoadScene(std::string str) {
     platform::Time::SetTimeScale(1.0f);
-    if (Loading) Loading->GetGameObject().SetActive(true);
-    if (LoadingTxt) LoadingTxt->GetGameObject().SetActive(true);
-    _asyncLoad = platform::SceneManager::LoadSceneAsync(str, platform::LoadSceneMode::Single);
+    if (Loading) Loading->GetSceneObject().SetActive(true);
+    if (LoadingTxt) LoadingTxt->GetSceneObject().SetActive(true);
+    _asyncLoad = platform::SceneLoading::LoadAsync(str, platform::LoadMode::Replace);
     if (!_asyncLoad) {
         // Not in the build list (already logged): do not leave the screen up.
         HideScreen();
@@ -38,7 +38,7 @@ platform::Routine ZebLoading::WaitForLoad() {
 }
 
 void ZebLoading::HideScreen() {
-    if (Loading) Loading->GetGameObject().SetActive(false);
+    if (Loading) Loading->GetSceneObject().SetActive(false);
 }
 
 void ZebLoading::Describe(platform::TypeBuilder<ZebLoading>& t) {

@@ -8,8 +8,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
-#include "platform/core/SceneManager.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/core/SceneLoading.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Text.h"
 
 namespace ads {
@@ -21,8 +21,8 @@ public:
     // Minimum seconds of gameplay loads when the caller passes -1 (timed loads).
     float Delay = 0.0f;
     // The loading screen; its object is shown while a load runs.
-    platform::Ref<platform::CanvasGroup> Loading;
-    platform::Ref<platform::GameObject> ClickForContinue;
+    platform::Ref<platform::UiGroup> Loading;
+    platform::Ref<platform::SceneObject> ClickForContinue;
     platform::Ref<platform::Text> LoadingTxt;
     platform::Ref<platform::Text> ClickForContinueTxt;
     // The running load; null when none.

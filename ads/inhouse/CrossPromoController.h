@@ -5,7 +5,7 @@
 // takes both back. Descriptor download, pictures, videos and rotation come
 // with the cross-promotion work item, which replaces this file.
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 
@@ -14,7 +14,7 @@ namespace ads {
 class CrossPromoController : public platform::Component {
 public:
     // The slot's view (scene object); may be unset.
-    platform::Ref<platform::GameObject> PromoWindow;
+    platform::Ref<platform::SceneObject> PromoWindow;
     // An app is on screen.
     bool IsShowing = false;
 

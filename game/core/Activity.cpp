@@ -4,13 +4,13 @@
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace game {
 
 void Activity::Awake() {
     // Activities are authored active and switched on by the manager.
-    GetGameObject().SetActive(false);
+    GetSceneObject().SetActive(false);
 }
 
 void Activity::OnEnable() {
@@ -19,7 +19,7 @@ void Activity::OnEnable() {
     // The player may have been pinned by a cutscene or takedown; the activity hands it back to physics.
     if (auto root = GameManager::Instance())
         if (auto* player = root->Player.Get())
-            if (auto* body = player->GetGameObject().GetComponent<platform::Rigidbody>()) body->isKinematic = false;
+            if (auto* body = player->GetSceneObject().GetComponent<platform::PhysicsBody>()) body->isKinematic = false;
     if (Objective) UI->Showinfo(*Objective);
     StartRoutine(InitAfterDelay());
 }

@@ -31,11 +31,11 @@ void ActivityManager::Start() {
 void ActivityManager::NextActivity() {
     // Entries whose activity is not set in the scene are skipped.
     for (const ActivityDetails& entry : Activity)
-        if (auto* a = entry.Activity.Get()) a->GetGameObject().SetActive(false);
+        if (auto* a = entry.Activity.Get()) a->GetSceneObject().SetActive(false);
     for (const ActivityDetails& entry : Activity) {
         if (entry.Index != Index) continue;
         if (auto* a = entry.Activity.Get()) {
-            a->GetGameObject().SetActive(true);
+            a->GetSceneObject().SetActive(true);
             currentActivity = platform::Ref<game::Activity>(a);
         }
     }
@@ -59,15 +59,15 @@ void ActivityManager::SetPlayerPos(platform::Transform* pos) { GameManager::Inst
 void ActivityManager::SetInfoTxt(std::string str) {
     if (!UI) UI = UIManager::Instance();
     platform::Text& hint = *UI->InfoTextAppear;
-    hint.GetGameObject().SetActive(true);
-    for (platform::TweenAnimation* tween : hint.GetGameObject().GetComponents<platform::TweenAnimation>())
+    hint.GetSceneObject().SetActive(true);
+    for (platform::TweenAnimation* tween : hint.GetSceneObject().GetComponents<platform::TweenAnimation>())
         if (tween->tweenId == "FadeIn") tween->DORestart();
     hint.SetText(platform::Localization::GetTranslation(str));
 }
 
 void ActivityManager::Fader() { Fading::Instance()->DoFading(FadingMode::FadeOut, 1.0f, 1.0f); }
 
-void ActivityManager::ShowTutorialOnce(const char* key, platform::Ref<platform::GameObject> UIManager::*panel) {
+void ActivityManager::ShowTutorialOnce(const char* key, platform::Ref<platform::SceneObject> UIManager::*panel) {
     if (!UI) UI = UIManager::Instance();
     UIManager& hud = *UI;
     const bool seen = platform::Prefs::GetInt(key) != 0;

@@ -55,7 +55,7 @@ private:
     using Accessor = SingleInstance<ActivityManager, WhenUnset::ReturnField, WhenRegistered::KeepFirst>;
     static inline platform::Ref<ActivityManager> _Instance;
 
-    void ShowTutorialOnce(const char* key, platform::Ref<platform::GameObject> UIManager::*panel);
+    void ShowTutorialOnce(const char* key, platform::Ref<platform::SceneObject> UIManager::*panel);
 
     std::int32_t Index = 0;
     platform::Ref<UIManager> UI;

@@ -1,27 +1,27 @@
 #include "game/core/AudioHandler.h"
 
 #include "platform/audio/AudioListener.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
 void AudioHandler::Start() {
-    if (platform::AudioListener::GetVolume() != 1.0f) On->GetGameObject().SetActive(true);
-    else Off->GetGameObject().SetActive(true);
+    if (platform::AudioListener::GetVolume() != 1.0f) On->GetSceneObject().SetActive(true);
+    else Off->GetSceneObject().SetActive(true);
 }
 
 void AudioHandler::SoundOn() {
     if (platform::AudioListener::GetVolume() != 0.0f) return;
     platform::AudioListener::SetVolume(1.0f);
-    On->GetGameObject().SetActive(false);
-    Off->GetGameObject().SetActive(true);
+    On->GetSceneObject().SetActive(false);
+    Off->GetSceneObject().SetActive(true);
 }
 
 void AudioHandler::SoundOff() {
     if (platform::AudioListener::GetVolume() != 1.0f) return;
     platform::AudioListener::SetVolume(0.0f);
-    On->GetGameObject().SetActive(true);
-    Off->GetGameObject().SetActive(false);
+    On->GetSceneObject().SetActive(true);
+    Off->GetSceneObject().SetActive(false);
 }
 
 void AudioHandler::Describe(platform::TypeBuilder<AudioHandler>& t) {

@@ -14,7 +14,7 @@ platform::Ref<DataManager> DataManager::Instance() { return Accessor::Get(_Insta
 
 void DataManager::Awake() {
     if (!Accessor::Register(_Instance, this)) return;
-    platform::DontDestroyOnLoad(GetGameObject());
+    platform::KeepAcrossLoads(GetSceneObject());
     if (SaveLoadData::FileCheck()) {
         SaveFileStatus status = SaveFileStatus::Missing;
         Data = SaveLoadData::LoadData(&status);

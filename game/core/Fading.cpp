@@ -1,7 +1,7 @@
 #include "game/core/Fading.h"
 
 #include "game/core/GameManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
 
@@ -30,10 +30,10 @@ void Fading::DoFading(FadingMode Mode, float Speed, float wait) {
 }
 
 platform::Routine Fading::Fade(FadingMode mode, float speed, float wait) {
-    platform::CanvasGroup& overlay = *Fader;
+    platform::UiGroup& overlay = *Fader;
     overlay.blocksRaycasts = true;
     overlay.SetAlpha(mode == FadingMode::FadeOut ? 1.0f : 0.0f);
-    overlay.GetGameObject().SetActive(true);
+    overlay.GetSceneObject().SetActive(true);
     co_await platform::RealSeconds(wait);
     const float target = static_cast<float>(mode);
     // The overlay may be destroyed while the fade runs; the routine then ends.

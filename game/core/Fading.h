@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ public:
     // Initialise through the game root's initialiser list (else when first run).
     bool InitFromGameManager = true;
     // The overlay (alpha, blocks input); its object is activated by a fade.
-    platform::Ref<platform::CanvasGroup> Fader;
+    platform::Ref<platform::UiGroup> Fader;
     // Fade the overlay out at start.
     bool FadeOutOnLoad = false;
     // Fired when a fade reaches its target.

@@ -16,7 +16,7 @@ void GameManager::Start() {
     Mobile = platform::Application::IsMobilePlatform();
     platform::Application::SetTargetFrameRate(60);
     Controller = platform::Ref<ControllerInputManager>(
-        Player->GetGameObject().GetComponent<ControllerInputManager>());
+        Player->GetSceneObject().GetComponent<ControllerInputManager>());
     if (!m_InitAllBehavior.IsEmpty()) m_InitAllBehavior.Invoke();
 }
 

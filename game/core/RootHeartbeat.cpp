@@ -17,7 +17,7 @@ void RootHeartbeat::Start() {
 void RootHeartbeat::Init() {
     if (initialised_) return;
     initialised_ = true;
-    platform::Log::Info("RootHeartbeat on '" + GetGameObject().GetName() + "': initialised" +
+    platform::Log::Info("RootHeartbeat on '" + GetSceneObject().GetName() + "': initialised" +
                         (InitFromGameManager ? " by the game root" : " by itself"));
     nextReport_ = platform::Time::ScaledTime() + LogEverySeconds;
     AddUpdate();
@@ -39,7 +39,7 @@ void RootHeartbeat::TickUpdate() {
     const double now = platform::Time::ScaledTime();
     if (now + 1e-9 >= nextReport_) {
         nextReport_ = now + LogEverySeconds;
-        platform::Log::Info("RootHeartbeat on '" + GetGameObject().GetName() + "': " + std::to_string(ticks_) +
+        platform::Log::Info("RootHeartbeat on '" + GetSceneObject().GetName() + "': " + std::to_string(ticks_) +
                             " ticks from the game root");
     }
 }

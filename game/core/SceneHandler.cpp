@@ -4,7 +4,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/Fading.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "platform/core/Time.h"
 
 namespace game {
@@ -31,11 +31,11 @@ platform::Routine SceneHandler::LoadLevel() {
         co_return;
     }
     const std::string name = Levels[static_cast<std::size_t>(currentSceneToLoad)].SceneName;
-    auto op = platform::SceneManager::LoadSceneAsync(name, platform::LoadSceneMode::Additive);
+    auto op = platform::SceneLoading::LoadAsync(name, platform::LoadMode::Additive);
     if (!op) co_return;
     co_await op;
-    if (platform::Scene* level = platform::SceneManager::GetSceneByName(name))
-        platform::SceneManager::SetActiveScene(level);
+    if (platform::Scene* level = platform::SceneLoading::FindByName(name))
+        platform::SceneLoading::MakeActive(level);
 }
 
 void SceneHandler::Describe(platform::TypeBuilder<SceneHandler>& t) { t.Field("Levels", &SceneHandler::Levels); }

@@ -23,7 +23,7 @@ struct SingleInstance {
     static platform::Ref<T> Get(platform::Ref<T>& field) {
         if constexpr (Unset == WhenUnset::Search) {
             if (!field) {
-                if (T* found = platform::FindObjectOfType<T>()) field = platform::Ref<T>(found);
+                if (T* found = platform::FindFirst<T>()) field = platform::Ref<T>(found);
             }
         }
         return field;
@@ -36,7 +36,7 @@ struct SingleInstance {
             return true;
         }
         if constexpr (Registered == WhenRegistered::NewcomerDestroysItself) {
-            platform::Destroy(&self->GetGameObject());
+            platform::Destroy(&self->GetSceneObject());
         }
         return false;
     }

@@ -28,7 +28,7 @@ public:
         }
         std::lock_guard<std::recursive_mutex> lock(Lock());
         if (!_instance) {
-            std::vector<T*> all = platform::FindObjectsOfType<T>();
+            std::vector<T*> all = platform::FindAll<T>();
             if (!all.empty()) _instance = platform::Ref<T>(all.front());
             if (all.size() > 1) {
                 platform::Log::Error(
@@ -36,15 +36,15 @@ public:
                     "Reopenning the scene might fix it.");
             } else if (all.empty()) {
                 const std::string typeName = detail::SingletonTypeName(typeid(T));
-                platform::GameObject& go = platform::GameObject::Create("~" + typeName);
+                platform::SceneObject& go = platform::SceneObject::Create("~" + typeName);
                 T& created = go.AddComponent<T>();
                 _instance = platform::Ref<T>(&created);
-                platform::DontDestroyOnLoad(go);
+                platform::KeepAcrossLoads(go);
                 platform::Log::Info("[Singleton] An instance of " + typeName + " was needed, so '" + go.GetName() +
                                     "' was created and is kept across scene loads.");
             } else {
                 platform::Log::Info("[Singleton] Using instance already created: " +
-                                    _instance->GetGameObject().GetName());
+                                    _instance->GetSceneObject().GetName());
             }
         }
         return _instance.Get();

@@ -112,7 +112,7 @@ void UIManager::LoadScene(std::string str) {
     }
     // Without a loading screen the player would be stuck behind a frozen panel.
     platform::Log::Warning("No loading screen; loading " + str + " directly");
-    platform::SceneManager::LoadScene(str);
+    platform::SceneLoading::Load(str);
 }
 
 void UIManager::rateUs() {

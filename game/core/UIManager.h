@@ -13,9 +13,9 @@
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -26,13 +26,13 @@ class GameManager;
 class UIManager : public platform::Component, public IUpdateOptimizer {
 public:
     bool InitFromGameManager = true;
-    platform::Ref<platform::CanvasGroup> ControlsGroup;
-    platform::Ref<platform::CanvasGroup> HUDIndicatorGroup;
+    platform::Ref<platform::UiGroup> ControlsGroup;
+    platform::Ref<platform::UiGroup> HUDIndicatorGroup;
     platform::Ref<platform::Text> RewardCoinsTxt;  // authored only
     platform::Ref<platform::Text> MissionRewardTxt;
-    platform::Ref<platform::GameObject> MissionCompletePanel;
-    platform::Ref<platform::GameObject> MissionFailedPanel;
-    platform::Ref<platform::GameObject> NextBtn;
+    platform::Ref<platform::SceneObject> MissionCompletePanel;
+    platform::Ref<platform::SceneObject> MissionFailedPanel;
+    platform::Ref<platform::SceneObject> NextBtn;
     platform::Ref<platform::Button> ActionButton;
     // Damage numbers; each carries an authored tween with the id "Fade".
     platform::Ref<platform::Text> PlayerDamageTxt;
@@ -42,15 +42,15 @@ public:
     platform::Ref<platform::Button> StealthKillBtn;
     platform::Ref<platform::Button> StealthModeBtn;  // authored only
     platform::Ref<platform::Button> Info_Btn;
-    platform::Ref<platform::GameObject> Info_Panel;
+    platform::Ref<platform::SceneObject> Info_Panel;
     platform::Ref<platform::Text> Info_txt;
     // An in-HUD loading bar that no operation uses (loads go through the loading screen).
-    platform::Ref<platform::GameObject> Loading;
+    platform::Ref<platform::SceneObject> Loading;
     platform::Ref<platform::Slider> LoadingSlider;
     platform::Ref<platform::Text> LoadingText;
-    platform::Ref<platform::GameObject> MainPanel;
-    platform::Ref<platform::GameObject> FirstTutorial;
-    platform::Ref<platform::GameObject> SeconTutorial;
+    platform::Ref<platform::SceneObject> MainPanel;
+    platform::Ref<platform::SceneObject> FirstTutorial;
+    platform::Ref<platform::SceneObject> SeconTutorial;
 
     // Seconds of scaled time the objective panel stays open.
     static constexpr float kInfoCloseSeconds = 3.0f;

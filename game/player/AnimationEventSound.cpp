@@ -1,6 +1,6 @@
 #include "game/player/AnimationEventSound.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Physics.h"
@@ -20,7 +20,7 @@ constexpr float kRandomSoundsThreshold = 0.5f;
 }  // namespace
 
 void AnimationEventSound::Awake() {
-    source_ = platform::Ref<platform::AudioSource>(GetGameObject().GetComponent<platform::AudioSource>());
+    source_ = platform::Ref<platform::AudioSource>(GetSceneObject().GetComponent<platform::AudioSource>());
 }
 
 void AnimationEventSound::PlaySound(std::string str) {
@@ -45,10 +45,10 @@ void AnimationEventSound::Play(AnimationSoundClip& entry) {
         // Left behind where it was emitted, instead of riding along with the character.
         if (entry.Indipendant && effectTransform.GetParent()) effectTransform.SetParent(nullptr, true);
         if (entry.StayGrounded && at) {
-            platform::RaycastHit hit;
+            platform::RayHit hit;
             if (platform::Physics::Raycast(at->GetPosition(), platform::Vector3(0.0f, -1.0f, 0.0f), hit,
                                            platform::kInfinity, platform::LayerMask::GetMask({"Default"}),
-                                           platform::QueryTriggerInteraction::Ignore)) {
+                                           platform::TriggerQuery::Ignore)) {
                 effectTransform.SetPosition(hit.point + at->GetRotation() * entry.GroundedOffset);
             }
         }

@@ -1,11 +1,11 @@
 #include "game/player/AnimationEventSoundMultiple.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
 void AnimationEventSoundMultiple::FindReceiver() {
-    Recivier = platform::Ref<AnimationEventSound>(GetGameObject().GetComponentInChildren<AnimationEventSound>());
+    Recivier = platform::Ref<AnimationEventSound>(GetSceneObject().GetComponentInChildren<AnimationEventSound>());
 }
 
 void AnimationEventSoundMultiple::Start() { FindReceiver(); }

@@ -2,7 +2,7 @@
 
 #include "game/player/CameraManager.h"
 #include "game/player/GroundMechanics.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
@@ -25,7 +25,7 @@ void ControllerInputManager::Start() {
                 "camera-relative controls.");
         }
     }
-    m_Character = platform::Ref<GroundMechanics>(GetGameObject().GetComponent<GroundMechanics>());
+    m_Character = platform::Ref<GroundMechanics>(GetSceneObject().GetComponent<GroundMechanics>());
     // The combat component joins here (AttackInput, Attack()) once fighting exists.
 
     horizontalAxis_ = platform::Input::AxisId("Horizontal");

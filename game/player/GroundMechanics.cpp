@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
@@ -13,17 +13,17 @@ using platform::Vector3;
 
 namespace {
 // Parameter and state ids, hashed once so the per-frame code does no text work.
-const int kForward = platform::Animator::StringToHash("Forward");
-const int kTurn = platform::Animator::StringToHash("Turn");
-const int kOnGround = platform::Animator::StringToHash("OnGround");
-const int kCanMove = platform::Animator::StringToHash("CanMove");
-const int kCrouch = platform::Animator::StringToHash("Crouch");
-const int kJumpHeight = platform::Animator::StringToHash("JumpHeight");
-const int kJumpForward = platform::Animator::StringToHash("JumpForward");
-const int kFreezeRotation = platform::Animator::StringToHash("FreezeRotation");
-const int kDash = platform::Animator::StringToHash("Dash");
-const int kGroundedState = platform::Animator::StringToHash("Grounded");
-const int kRollState = platform::Animator::StringToHash("Roll");
+const int kForward = platform::Animator::NameHash("Forward");
+const int kTurn = platform::Animator::NameHash("Turn");
+const int kOnGround = platform::Animator::NameHash("OnGround");
+const int kCanMove = platform::Animator::NameHash("CanMove");
+const int kCrouch = platform::Animator::NameHash("Crouch");
+const int kJumpHeight = platform::Animator::NameHash("JumpHeight");
+const int kJumpForward = platform::Animator::NameHash("JumpForward");
+const int kFreezeRotation = platform::Animator::NameHash("FreezeRotation");
+const int kDash = platform::Animator::NameHash("Dash");
+const int kGroundedState = platform::Animator::NameHash("Grounded");
+const int kRollState = platform::Animator::NameHash("Roll");
 
 constexpr float kDampTime = 0.1f;         // seconds, for every damped parameter
 constexpr float kCrossFadeSeconds = 0.1f;  // fixed-time cross-fade into the roll
@@ -31,17 +31,17 @@ constexpr float kHeightEaseRate = 15.0f;  // per second, toward the ground point
 constexpr float kRisingRayLength = 0.01f;  // both ground-check values while rising after a jump
 constexpr float kZeroVelocity = 1e-5f;
 
-constexpr platform::RigidbodyConstraints kGroundedConstraints =
-    platform::RigidbodyConstraints::FreezeRotation | platform::RigidbodyConstraints::FreezePositionY;
+constexpr platform::PhysicsBodyConstraints kGroundedConstraints =
+    platform::PhysicsBodyConstraints::FreezeRotation | platform::PhysicsBodyConstraints::FreezePositionY;
 }  // namespace
 
 void GroundMechanics::Start() {
-    platform::GameObject& go = GetGameObject();
+    platform::SceneObject& go = GetSceneObject();
     m_Animator = platform::Ref<platform::Animator>(go.GetComponent<platform::Animator>());
-    m_Rigidbody = platform::Ref<platform::Rigidbody>(go.GetComponent<platform::Rigidbody>());
+    m_PhysicsBody = platform::Ref<platform::PhysicsBody>(go.GetComponent<platform::PhysicsBody>());
     m_Grounder = platform::Ref<platform::GrounderIK>(go.GetComponentInChildren<platform::GrounderIK>());
-    m_Rigidbody->useGravity = true;
-    m_Rigidbody->constraints = platform::RigidbodyConstraints::FreezeRotation;
+    m_PhysicsBody->useGravity = true;
+    m_PhysicsBody->constraints = platform::PhysicsBodyConstraints::FreezeRotation;
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
     m_OrigGroundCheckOffsetDistance = m_GroundCheckDistanceOffset;
 }
@@ -68,7 +68,7 @@ void GroundMechanics::Move(Vector3 move, bool jump, bool roll, bool m_crouch) {
 
     // Also on the take-off frame: the jump carries the character forward.
     if (!m_IsGrounded) {
-        m_Rigidbody->AddForce(tr.Forward() * (m_JumpPowerForward * m_ForwardAmount),
+        m_PhysicsBody->AddForce(tr.Forward() * (m_JumpPowerForward * m_ForwardAmount),
                               platform::ForceMode::Acceleration);
     }
 }
@@ -86,15 +86,15 @@ void GroundMechanics::CheckGroundStatus() {
 
     ForwardPosition = p;
     BackwardPositon = p;
-    platform::RaycastHit hit;
+    platform::RayHit hit;
     const bool front = platform::Physics::Raycast(p + up + forward * d, down, hit, length, GroundMask,
-                                                  platform::QueryTriggerInteraction::Ignore);
+                                                  platform::TriggerQuery::Ignore);
     if (front) {
         ForwardPosition = hit.point;
         m_GroundNormal = hit.normal;
     }
     const bool back = platform::Physics::Raycast(p + up - forward * d, down, hit, length, GroundMask,
-                                                 platform::QueryTriggerInteraction::Ignore);
+                                                 platform::TriggerQuery::Ignore);
     if (back) BackwardPositon = hit.point;
 
     const bool grounded = front || back;
@@ -112,22 +112,22 @@ void GroundMechanics::CheckGroundStatus() {
         g->weight = platform::MoveTowards(g->weight, grounded ? 1.0f : 0.5f, 2.0f * dt);
     }
 
-    platform::Rigidbody& rb = *m_Rigidbody;
+    platform::PhysicsBody& rb = *m_PhysicsBody;
     if (grounded) rb.constraints = kGroundedConstraints;
-    else rb.constraints &= ~platform::RigidbodyConstraints::FreezePositionY;
+    else rb.constraints &= ~platform::PhysicsBodyConstraints::FreezePositionY;
 }
 
 void GroundMechanics::HandleGroundedMovement(bool jump, bool roll) {
     platform::Animator& animator = *m_Animator;
     if (roll && !Dash) animator.CrossFadeInFixedTime(kRollState, kCrossFadeSeconds, -1);
     if (!jump || roll || Dash || !m_IsGrounded) return;
-    const platform::AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+    const platform::AnimationStateInfo state = animator.CurrentStateInfo(0);
     if (!state.valid || state.nameHash != kGroundedState) return;
 
     m_GroundCheckDistance = 0.0f;
     m_GroundCheckDistanceOffset = 0.0f;
-    platform::Rigidbody& rb = *m_Rigidbody;
-    rb.constraints &= ~platform::RigidbodyConstraints::FreezePositionY;
+    platform::PhysicsBody& rb = *m_PhysicsBody;
+    rb.constraints &= ~platform::PhysicsBodyConstraints::FreezePositionY;
     const Vector3 v = rb.GetVelocity();
     rb.SetVelocity(Vector3(v.x, m_JumpPower, v.z));
     m_IsGrounded = false;
@@ -135,7 +135,7 @@ void GroundMechanics::HandleGroundedMovement(bool jump, bool roll) {
 }
 
 void GroundMechanics::HandleAirborneMovement() {
-    platform::Rigidbody& rb = *m_Rigidbody;
+    platform::PhysicsBody& rb = *m_PhysicsBody;
     rb.AddForce(platform::Physics::GetGravity() * (m_GravityMultiplier - 1.0f), platform::ForceMode::Force);
     if (rb.GetVelocity().y < 0.0f) {
         m_GroundCheckDistance = m_OrigGroundCheckDistance;
@@ -169,7 +169,7 @@ void GroundMechanics::UpdateAnimator() {
     float jumpHeight = 0.0f;
     float jumpForward = 0.0f;
     if (!m_IsGrounded) {
-        const Vector3 v = m_Rigidbody->GetVelocity();
+        const Vector3 v = m_PhysicsBody->GetVelocity();
         const float speed = glm::length(v);
         if (speed > kZeroVelocity) {
             const Vector3 unit = v / speed;
@@ -181,12 +181,12 @@ void GroundMechanics::UpdateAnimator() {
     a.SetFloat(kJumpForward, jumpForward, kDampTime, dt);
 }
 
-void GroundMechanics::OnAnimatorMove() {
+void GroundMechanics::OnRootMotion() {
     // Airborne, the body keeps what physics gives it.
     const float dt = platform::Time::DeltaTime();
     if (!m_IsGrounded || !(dt > 0.0f)) return;
     const Vector3 delta = m_Animator->deltaPosition;
-    m_Rigidbody->SetVelocity(Vector3(delta.x, 0.0f, delta.z) * m_MoveSpeedMultiplier / dt);
+    m_PhysicsBody->SetVelocity(Vector3(delta.x, 0.0f, delta.z) * m_MoveSpeedMultiplier / dt);
 }
 
 void GroundMechanics::Describe(platform::TypeBuilder<GroundMechanics>& t) {

@@ -6,10 +6,10 @@
 // kept on the ground by two downward rays (one ahead of the feet, one
 // behind), turned about the vertical axis, blocked at obstacles ahead, and
 // rolls or jumps on request. The animation's root-motion displacement becomes
-// the body's horizontal velocity in OnAnimatorMove while grounded; in the air
+// the body's horizontal velocity in OnRootMotion while grounded; in the air
 // the body is left to physics, with extra gravity and a forward push.
 //
-// Needs an Animator and a Rigidbody on the same object (fetched in Start);
+// Needs an Animator and a PhysicsBody on the same object (fetched in Start);
 // a GrounderIK among the children is optional. Units: metres, seconds;
 // turn amounts in radians, turn speeds in degrees per second per radian.
 #include "platform/animation/Animator.h"
@@ -18,7 +18,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/ik/GrounderIK.h"
 #include "platform/math/Math.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace game {
 
@@ -59,7 +59,7 @@ public:
     void Move(platform::Vector3 move, bool jump, bool roll, bool m_crouch);
 
     void Start() override;
-    void OnAnimatorMove() override;
+    void OnRootMotion() override;
 
     static void Describe(platform::TypeBuilder<GroundMechanics>& t);
 
@@ -70,7 +70,7 @@ private:
     void ApplyExtraTurnRotation();
     void UpdateAnimator();
 
-    platform::Ref<platform::Rigidbody> m_Rigidbody;
+    platform::Ref<platform::PhysicsBody> m_PhysicsBody;
     platform::Ref<platform::Animator> m_Animator;
 };
 

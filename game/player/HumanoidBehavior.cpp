@@ -1,19 +1,19 @@
 #include "game/player/HumanoidBehavior.h"
 
 #include "game/story/ActionTrigger.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
 
 namespace game {
 
 namespace {
-const int kActionParameter = platform::Animator::StringToHash("Action");
+const int kActionParameter = platform::Animator::NameHash("Action");
 constexpr float kCrossFadeSeconds = 0.1f;
 }  // namespace
 
 void HumanoidBehavior::Start() {
-    m_Animator = platform::Ref<platform::Animator>(GetGameObject().GetComponent<platform::Animator>());
+    m_Animator = platform::Ref<platform::Animator>(GetSceneObject().GetComponent<platform::Animator>());
     SetDefaultState();
 }
 

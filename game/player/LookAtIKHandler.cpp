@@ -1,7 +1,7 @@
 #include "game/player/LookAtIKHandler.h"
 
 #include "game/core/GameManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
 
@@ -12,7 +12,7 @@ constexpr float kWeightRate = 2.0f;  // weight change per second
 }
 
 void LookAtIKHandler::Start() {
-    LIK = platform::Ref<platform::LookAtIK>(GetGameObject().GetComponent<platform::LookAtIK>());
+    LIK = platform::Ref<platform::LookAtIK>(GetSceneObject().GetComponent<platform::LookAtIK>());
 }
 
 void LookAtIKHandler::OnEnable() { AddUpdate(); }

@@ -5,22 +5,22 @@
 namespace game {
 
 int m_AnimatorBool_Range::BoolId() {
-    if (boolId_ == 0) boolId_ = platform::Animator::StringToHash(BoolName);
+    if (boolId_ == 0) boolId_ = platform::Animator::NameHash(BoolName);
     return boolId_;
 }
 
-void m_AnimatorBool_Range::OnStateEnter(platform::Animator&, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorBool_Range::OnEnterState(platform::Animator&, const platform::AnimationStateInfo&, int) {
     // Hashed here, once per entry, so the per-update call does no text work.
-    boolId_ = platform::Animator::StringToHash(BoolName);
+    boolId_ = platform::Animator::NameHash(BoolName);
 }
 
-void m_AnimatorBool_Range::OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+void m_AnimatorBool_Range::OnUpdateState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                                          int) {
-    const float t = stateInfo.normalizedTime;
+    const float t = stateInfo.NormalisedTime();
     animator.SetBool(BoolId(), Range.min < t && t < Range.max);
 }
 
-void m_AnimatorBool_Range::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorBool_Range::OnExitState(platform::Animator& animator, const platform::AnimationStateInfo&, int) {
     animator.SetBool(BoolId(), false);
 }
 

@@ -5,21 +5,21 @@
 #include <string>
 
 #include "game/core/MinMax.h"
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/StateBehaviour.h"
 
 namespace game {
 
-class m_AnimatorBool_Range : public platform::StateMachineBehaviour {
+class m_AnimatorBool_Range : public platform::StateBehaviour {
 public:
     static constexpr MinMaxSliderAttribute RangeSlider{0.0f, 1.0f};
     std::string BoolName = "UseRootMotion";
     MinMax Range{0.0f, 1.0f};
 
-    void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnEnterState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                       int layerIndex) override;
-    void OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnUpdateState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                        int layerIndex) override;
-    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnExitState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                      int layerIndex) override;
 
     static void Describe(platform::TypeBuilder<m_AnimatorBool_Range>& t);

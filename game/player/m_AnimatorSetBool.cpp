@@ -5,21 +5,21 @@
 namespace game {
 
 int m_AnimatorSetBool::BoolId() {
-    if (boolId_ == 0) boolId_ = platform::Animator::StringToHash(BoolString);
+    if (boolId_ == 0) boolId_ = platform::Animator::NameHash(BoolString);
     return boolId_;
 }
 
-void m_AnimatorSetBool::OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnEnterState(platform::Animator& animator, const platform::AnimationStateInfo&, int) {
     // Hashed here, once per entry, so the per-update call does no text work.
-    boolId_ = platform::Animator::StringToHash(BoolString);
+    boolId_ = platform::Animator::NameHash(BoolString);
     animator.SetBool(boolId_, BoolEnterValue);
 }
 
-void m_AnimatorSetBool::OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnUpdateState(platform::Animator& animator, const platform::AnimationStateInfo&, int) {
     animator.SetBool(BoolId(), BoolUpdate);
 }
 
-void m_AnimatorSetBool::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
+void m_AnimatorSetBool::OnExitState(platform::Animator& animator, const platform::AnimationStateInfo&, int) {
     animator.SetBool(BoolId(), BoolExitValue);
 }
 

@@ -3,22 +3,22 @@
 // on every update while it plays and on leaving it.
 #include <string>
 
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/StateBehaviour.h"
 
 namespace game {
 
-class m_AnimatorSetBool : public platform::StateMachineBehaviour {
+class m_AnimatorSetBool : public platform::StateBehaviour {
 public:
     std::string BoolString = "StickToGround";
     bool BoolEnterValue = false;
     bool BoolUpdate = false;
     bool BoolExitValue = false;
 
-    void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnEnterState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                       int layerIndex) override;
-    void OnStateUpdate(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnUpdateState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                        int layerIndex) override;
-    void OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo& stateInfo,
+    void OnExitState(platform::Animator& animator, const platform::AnimationStateInfo& stateInfo,
                      int layerIndex) override;
 
     static void Describe(platform::TypeBuilder<m_AnimatorSetBool>& t);

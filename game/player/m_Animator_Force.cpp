@@ -1,19 +1,19 @@
 #include "game/player/m_Animator_Force.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace game {
 
-void m_Animator_Force::OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo&, int) {
-    rigidbody_ = platform::Ref<platform::Rigidbody>(animator.GetGameObject().GetComponent<platform::Rigidbody>());
+void m_Animator_Force::OnEnterState(platform::Animator& animator, const platform::AnimationStateInfo&, int) {
+    rigidbody_ = platform::Ref<platform::PhysicsBody>(animator.GetSceneObject().GetComponent<platform::PhysicsBody>());
 }
 
-void m_Animator_Force::OnStateUpdate(platform::Animator&, const platform::AnimatorStateInfo& stateInfo, int) {
-    const float t = stateInfo.normalizedTime;
+void m_Animator_Force::OnUpdateState(platform::Animator&, const platform::AnimationStateInfo& stateInfo, int) {
+    const float t = stateInfo.NormalisedTime();
     if (!(Range.min < t && t < Range.max)) return;
-    platform::Rigidbody& body = *rigidbody_;
+    platform::PhysicsBody& body = *rigidbody_;
     body.AddForce(body.GetTransform().GetRotation() * Direction, m_ForceMode);
 }
 

@@ -1,13 +1,13 @@
 #include "game/security/CardGet.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
 void CardGet::OnTriggerEnter(platform::Collider& other) {
     TriggerEvents::OnTriggerEnter(other);
     for (const std::string& tag : TriggerTags) {
-        if (CheckTags(other, tag)) GetGameObject().SetActive(false);
+        if (CheckTags(other, tag)) GetSceneObject().SetActive(false);
     }
 }
 

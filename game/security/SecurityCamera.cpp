@@ -1,13 +1,13 @@
 #include "game/security/SecurityCamera.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 namespace {
-const int kDetectId = platform::Animator::StringToHash("Detect");
+const int kDetectId = platform::Animator::NameHash("Detect");
 }
 
-void SecurityCamera::Start() { CamAnim = platform::Ref<platform::Animator>(GetGameObject().GetComponent<platform::Animator>()); }
+void SecurityCamera::Start() { CamAnim = platform::Ref<platform::Animator>(GetSceneObject().GetComponent<platform::Animator>()); }
 
 void SecurityCamera::Detect() {
     // A detection in the frame the camera appeared comes before Start.

@@ -13,7 +13,7 @@ namespace game {
 
 class SecurityCamera : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> CamView;  // view volume or view effect
+    platform::Ref<platform::SceneObject> CamView;  // view volume or view effect
     platform::Ref<platform::LightBeam> lightBeam;
     platform::Color DetectColor = platform::Color::Red();
     // This object's animator, fetched when the camera first runs.

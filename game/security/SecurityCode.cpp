@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
@@ -22,15 +22,15 @@ void SecurityCode::Start() {
 }
 
 void SecurityCode::OpenCodePanel() {
-    GetGameObject().SetActive(true);
+    GetSceneObject().SetActive(true);
 
     platform::Transform& area = *AreaToPrintOptions;
     // Removed at once, so the new list never sits beside the old one.
     const std::vector<platform::Transform*> old = area.Children();
-    for (platform::Transform* child : old) platform::DestroyImmediate(&child->GetGameObject());
+    for (platform::Transform* child : old) platform::DestroyImmediate(&child->GetSceneObject());
     if (!CodeOptionsTxt) platform::ThrowMissingReference(typeid(platform::Template), false);
     for (const CodeOptions& option : SecurityCodeOptions) {
-        platform::GameObject* line =
+        platform::SceneObject* line =
             platform::SceneLoader::Instantiate(*CodeOptionsTxt, area.GetPosition(), area.GetRotation(), &area);
         if (!line) continue;  // the template's problems are logged
         platform::Text* text = line->GetComponentInChildren<platform::Text>(true);
@@ -77,7 +77,7 @@ void SecurityCode::WrongCode() {
                         .SetUpdate(true);
     // Fewer marks than wrong codes is a scene mistake; show what there is.
     if (WrongCount >= 0 && static_cast<std::size_t>(WrongCount) < Lives.size())
-        Lives[static_cast<std::size_t>(WrongCount)]->GetGameObject().SetActive(true);
+        Lives[static_cast<std::size_t>(WrongCount)]->GetSceneObject().SetActive(true);
     WrongCount += 1;
     OnWrong.Invoke();
 }

@@ -13,7 +13,7 @@ namespace game {
 class SecurityForce : public platform::Component {
 public:
     platform::Ref<platform::AudioSource> Source;
-    std::vector<platform::Ref<platform::GameObject>> SpecialCommandoes;
+    std::vector<platform::Ref<platform::SceneObject>> SpecialCommandoes;
 
     void PlayerDetect();
 

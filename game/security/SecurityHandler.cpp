@@ -1,7 +1,7 @@
 #include "game/security/SecurityHandler.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ void SecurityHandler::DisableCameras() {
         // One broken entry must not leave the cameras after it running.
         platform::Engine::Contain(this, "DisableCameras", [&] {
             camera->CamView->SetActive(false);
-            camera->lightBeam->GetGameObject().SetActive(false);
+            camera->lightBeam->GetSceneObject().SetActive(false);
         });
     }
 }

@@ -3,14 +3,14 @@
 #include "game/core/GameManager.h"
 #include "game/player/HumanoidBehavior.h"
 #include "game/player/StateIK.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
 void ActionTrigger::SetAction() {
     if (IsPlayer) {
         Behavior = platform::Ref<HumanoidBehavior>(
-            GameManager::Instance()->Player->GetGameObject().GetComponent<HumanoidBehavior>());
+            GameManager::Instance()->Player->GetSceneObject().GetComponent<HumanoidBehavior>());
     }
     Behavior->SetAction(ActionToPerform, this);
     if (StateIK* ik = Ik.Get()) ik->SetIk(true);

@@ -1,14 +1,14 @@
 #include "game/story/ButtonEventsAssign.h"
 
 #include "game/core/UIManager.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace game {
 
 void ButtonEventsAssign::AssignEvents() {
     if (!Button) Button = UIManager::Instance()->ActionButton;
     platform::Button& button = *Button;
-    button.GetGameObject().SetActive(true);
+    button.GetSceneObject().SetActive(true);
     button.onClick.RemoveAllListeners();
     button.onClick.AddListener(this, &ButtonEventsAssign::Events);
     ++assignCount_;
@@ -29,7 +29,7 @@ void ButtonEventsAssign::Events() {
     // directly) still ends the action: the button goes.
     listening_ = false;
     button->onClick.RemoveAllListeners();
-    button->GetGameObject().SetActive(false);
+    button->GetSceneObject().SetActive(false);
 }
 
 void ButtonEventsAssign::CancelAssignEvents() {
@@ -37,7 +37,7 @@ void ButtonEventsAssign::CancelAssignEvents() {
     if (!button) return;
     listening_ = false;
     button->onClick.RemoveAllListeners();
-    button->GetGameObject().SetActive(false);
+    button->GetSceneObject().SetActive(false);
 }
 
 void ButtonEventsAssign::OnDestroy() {
@@ -46,7 +46,7 @@ void ButtonEventsAssign::OnDestroy() {
     platform::Button* button = Button.Get();
     if (button && button->onClick.RemoveListener(this, &ButtonEventsAssign::Events)) {
         button->onClick.RemoveAllListeners();
-        button->GetGameObject().SetActive(false);
+        button->GetSceneObject().SetActive(false);
     }
 }
 

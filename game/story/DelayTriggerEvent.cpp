@@ -1,6 +1,6 @@
 #include "game/story/DelayTriggerEvent.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
 #include "platform/math/NumberFormat.h"
@@ -18,12 +18,12 @@ platform::Routine DelayTriggerEvent::Countdown(float time) {
     float timer = time;
     while (!platform::Approximately(timer, 0.0f)) {
         platform::Text& text = *TimerText;
-        text.GetGameObject().SetActive(true);
+        text.GetSceneObject().SetActive(true);
         timer = platform::MoveTowards(timer, 0.0f, platform::Time::DeltaTime());
         text.SetText(platform::FormatFixed(timer, 0));
         co_await platform::NextFrame();
     }
-    TimerText->GetGameObject().SetActive(false);
+    TimerText->GetSceneObject().SetActive(false);
     Events.Invoke();
 }
 

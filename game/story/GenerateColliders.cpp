@@ -6,7 +6,7 @@
 #include <typeindex>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
@@ -18,18 +18,18 @@ namespace {
 
 constexpr const char* kAddedLine = "Add MeshCollider To Object Named ";
 
-void CollectActive(platform::GameObject& go, std::vector<platform::GameObject*>& out) {
+void CollectActive(platform::SceneObject& go, std::vector<platform::SceneObject*>& out) {
     if (!go.ActiveInHierarchy()) return;
     out.push_back(&go);
-    for (platform::Transform* child : go.GetTransform().Children()) CollectActive(child->GetGameObject(), out);
+    for (platform::Transform* child : go.GetTransform().Children()) CollectActive(child->GetSceneObject(), out);
 }
 
 }  // namespace
 
 void GenerateColliders::GanerateColliders() {
-    std::vector<platform::GameObject*> objects;
-    CollectActive(GetGameObject(), objects);
-    for (platform::GameObject* go : objects) {
+    std::vector<platform::SceneObject*> objects;
+    CollectActive(GetSceneObject(), objects);
+    for (platform::SceneObject* go : objects) {
         // Snapshot: adding a collider changes the component list.
         std::vector<platform::Component*> components;
         for (const auto& c : go->Components())
@@ -45,15 +45,15 @@ void GenerateColliders::GanerateColliders() {
 }
 
 void GenerateColliders::RemoveColliders() {
-    std::vector<platform::GameObject*> objects;
-    CollectActive(GetGameObject(), objects);
+    std::vector<platform::SceneObject*> objects;
+    CollectActive(GetSceneObject(), objects);
     std::vector<platform::Collider*> colliders;
-    for (platform::GameObject* go : objects) {
+    for (platform::SceneObject* go : objects) {
         auto own = go->GetComponents<platform::Collider>();
         colliders.insert(colliders.end(), own.begin(), own.end());
     }
     for (platform::Collider* c : colliders) {
-        if (auto* first = c->GetGameObject().GetComponent<platform::Collider>()) platform::DestroyImmediate(first);
+        if (auto* first = c->GetSceneObject().GetComponent<platform::Collider>()) platform::DestroyImmediate(first);
     }
     platform::DestroyImmediate(this);
 }
@@ -81,7 +81,7 @@ struct Node {
 std::string NameOf(const Json& o) {
     if (o.contains("name") && o["name"].is_string()) return o["name"].get<std::string>();
     if (o.contains("template") && o["template"].is_string()) return o["template"].get<std::string>();
-    return "GameObject";
+    return "SceneObject";
 }
 
 bool ActiveSelf(const Json& o) { return !o.contains("active") || !o["active"].is_boolean() || o["active"].get<bool>(); }

@@ -1,6 +1,6 @@
 #include "game/story/MakeChildEvent.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 
@@ -8,7 +8,7 @@ namespace game {
 
 void MakeChildEvent::OnTriggerEnter(platform::Collider& other) {
     for (const std::string& tag : TriggerTags) {
-        if (other.GetGameObject().GetTag() != tag) continue;
+        if (other.GetSceneObject().GetTag() != tag) continue;
         other.GetTransform().SetParent(&GetTransform(), true);
         OnTriggerEnterEvent.Invoke();
     }
@@ -16,7 +16,7 @@ void MakeChildEvent::OnTriggerEnter(platform::Collider& other) {
 
 void MakeChildEvent::OnTriggerExit(platform::Collider& other) {
     for (const std::string& tag : TriggerTags) {
-        if (other.GetGameObject().GetTag() != tag) continue;
+        if (other.GetSceneObject().GetTag() != tag) continue;
         other.GetTransform().SetParent(nullptr, true);
         OnTriggerExitEvent.Invoke();
     }

@@ -1,14 +1,14 @@
 #include "game/story/TriggerEvents.h"
 
 #include "game/story/ButtonEventsAssign.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 
 namespace game {
 
 bool TriggerEvents::CheckTags(const platform::Collider& other, const std::string& tag) {
-    return other.GetGameObject().GetTag() == tag;
+    return other.GetSceneObject().GetTag() == tag;
 }
 
 void TriggerEvents::OnTriggerEnter(platform::Collider& other) {
@@ -22,8 +22,8 @@ void TriggerEvents::OnTriggerExit(platform::Collider& other) {
         if (!CheckTags(other, tag)) continue;
         OnTriggerExitEvent.Invoke();
         // A context action loses its button as soon as the player walks out.
-        if (auto* action = GetGameObject().GetComponent<ButtonEventsAssign>()) {
-            if (platform::Button* button = action->Button.Get()) button->GetGameObject().SetActive(false);
+        if (auto* action = GetSceneObject().GetComponent<ButtonEventsAssign>()) {
+            if (platform::Button* button = action->Button.Get()) button->GetSceneObject().SetActive(false);
         }
     }
 }

@@ -47,7 +47,7 @@ void AnimationSystem::OnAnimationUpdate(float deltaTime) {
         Animator* a = animators_[i];
         if (!a) continue;
         Engine::Contain(a, "Animator update", [&] {
-            a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : deltaTime);
+            a->Advance(a->updateMode == AnimatorTimeMode::UnscaledTime ? unscaled : deltaTime);
         });
     }
     --walking_;

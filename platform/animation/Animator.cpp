@@ -6,13 +6,13 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
 namespace {
-using ParamType = AnimatorControllerParameterType;
+using ParamType = AnimatorParamKind;
 
 const char* ParamTypeName(ParamType t) {
     switch (t) {
@@ -28,7 +28,7 @@ const char* ParamTypeName(ParamType t) {
 class SilentContext final : public ReadContext {
 public:
     void Error(const std::string&) override {}
-    GameObject* ResolveObject(const std::string&) override { return nullptr; }
+    SceneObject* ResolveObject(const std::string&) override { return nullptr; }
     Component* ResolveComponentId(const std::string&) override { return nullptr; }
 };
 
@@ -132,7 +132,7 @@ void Animator::Bind() {
 void Animator::WarnOnce(int id, const std::string& text) const {
     if (std::find(warned_.begin(), warned_.end(), id) != warned_.end()) return;
     warned_.push_back(id);
-    Log::Warning("Animator on '" + GetGameObject().GetName() + "': " + text);
+    Log::Warning("Animator on '" + GetSceneObject().GetName() + "': " + text);
 }
 
 int Animator::ParamIndex(int id, const std::string* name, ParamType type, const char* op) const {
@@ -167,11 +167,11 @@ void Animator::SetFloatAt(int index, float value, float dampTime, float deltaTim
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    SetBoolAt(ParamIndex(StringToHash(name), &name, ParamType::Bool, "SetBool"), value);
+    SetBoolAt(ParamIndex(NameHash(name), &name, ParamType::Bool, "SetBool"), value);
 }
 void Animator::SetBool(int id, bool value) { SetBoolAt(ParamIndex(id, nullptr, ParamType::Bool, "SetBool"), value); }
 bool Animator::GetBool(const std::string& name) const {
-    const int i = ParamIndex(StringToHash(name), &name, ParamType::Bool, "GetBool");
+    const int i = ParamIndex(NameHash(name), &name, ParamType::Bool, "GetBool");
     return i >= 0 && params_[static_cast<std::size_t>(i)].b;
 }
 bool Animator::GetBool(int id) const {
@@ -179,19 +179,19 @@ bool Animator::GetBool(int id) const {
     return i >= 0 && params_[static_cast<std::size_t>(i)].b;
 }
 void Animator::SetFloat(const std::string& name, float value) {
-    SetFloatAt(ParamIndex(StringToHash(name), &name, ParamType::Float, "SetFloat"), value, 0.0f, 0.0f);
+    SetFloatAt(ParamIndex(NameHash(name), &name, ParamType::Float, "SetFloat"), value, 0.0f, 0.0f);
 }
 void Animator::SetFloat(int id, float value) {
     SetFloatAt(ParamIndex(id, nullptr, ParamType::Float, "SetFloat"), value, 0.0f, 0.0f);
 }
 void Animator::SetFloat(const std::string& name, float value, float dampTime, float deltaTime) {
-    SetFloatAt(ParamIndex(StringToHash(name), &name, ParamType::Float, "SetFloat"), value, dampTime, deltaTime);
+    SetFloatAt(ParamIndex(NameHash(name), &name, ParamType::Float, "SetFloat"), value, dampTime, deltaTime);
 }
 void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
     SetFloatAt(ParamIndex(id, nullptr, ParamType::Float, "SetFloat"), value, dampTime, deltaTime);
 }
 float Animator::GetFloat(const std::string& name) const {
-    const int i = ParamIndex(StringToHash(name), &name, ParamType::Float, "GetFloat");
+    const int i = ParamIndex(NameHash(name), &name, ParamType::Float, "GetFloat");
     return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f;
 }
 float Animator::GetFloat(int id) const {
@@ -199,7 +199,7 @@ float Animator::GetFloat(int id) const {
     return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    const int i = ParamIndex(StringToHash(name), &name, ParamType::Int, "SetInteger");
+    const int i = ParamIndex(NameHash(name), &name, ParamType::Int, "SetInteger");
     if (i >= 0) params_[static_cast<std::size_t>(i)].i = value;
 }
 void Animator::SetInteger(int id, int value) {
@@ -207,7 +207,7 @@ void Animator::SetInteger(int id, int value) {
     if (i >= 0) params_[static_cast<std::size_t>(i)].i = value;
 }
 int Animator::GetInteger(const std::string& name) const {
-    const int i = ParamIndex(StringToHash(name), &name, ParamType::Int, "GetInteger");
+    const int i = ParamIndex(NameHash(name), &name, ParamType::Int, "GetInteger");
     return i >= 0 ? params_[static_cast<std::size_t>(i)].i : 0;
 }
 int Animator::GetInteger(int id) const {
@@ -215,11 +215,11 @@ int Animator::GetInteger(int id) const {
     return i >= 0 ? params_[static_cast<std::size_t>(i)].i : 0;
 }
 void Animator::SetTrigger(const std::string& name) {
-    SetBoolAt(ParamIndex(StringToHash(name), &name, ParamType::Trigger, "SetTrigger"), true);
+    SetBoolAt(ParamIndex(NameHash(name), &name, ParamType::Trigger, "SetTrigger"), true);
 }
 void Animator::SetTrigger(int id) { SetBoolAt(ParamIndex(id, nullptr, ParamType::Trigger, "SetTrigger"), true); }
 void Animator::ResetTrigger(const std::string& name) {
-    SetBoolAt(ParamIndex(StringToHash(name), &name, ParamType::Trigger, "ResetTrigger"), false);
+    SetBoolAt(ParamIndex(NameHash(name), &name, ParamType::Trigger, "ResetTrigger"), false);
 }
 void Animator::ResetTrigger(int id) { SetBoolAt(ParamIndex(id, nullptr, ParamType::Trigger, "ResetTrigger"), false); }
 
@@ -269,7 +269,7 @@ int Animator::ResolveLayer(int stateHash, int layer, const char* op) const {
         for (int li = 0; li < static_cast<int>(layers_.size()); ++li)
             if (bound_->FindState(li, stateHash) >= 0) return li;
     }
-    Log::Warning("Animator on '" + GetGameObject().GetName() + "': " + op + ": state could not be found");
+    Log::Warning("Animator on '" + GetSceneObject().GetName() + "': " + op + ": state could not be found");
     return -1;
 }
 
@@ -278,23 +278,23 @@ bool Animator::HasState(int layer, int stateHash) const {
     return bound_ && bound_->FindState(layer, stateHash) >= 0;
 }
 
-void Animator::Play(int stateHash, int layer, float normalizedTime) {
+void Animator::Play(int stateHash, int layer, float normalisedTime) {
     const int li = ResolveLayer(stateHash, layer, "Play");
     if (li < 0) return;
     LayerRuntime& L = layers_[static_cast<std::size_t>(li)];
     L.request = Request::Play;
     L.requestState = bound_->FindState(li, stateHash);
-    L.requestOffset = normalizedTime;
+    L.requestOffset = normalisedTime;
 }
 
-void Animator::CrossFade(int stateHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset) {
+void Animator::CrossFade(int stateHash, float transitionDuration, int layer, float startOffset) {
     const int li = ResolveLayer(stateHash, layer, "CrossFade");
     if (li < 0) return;
     LayerRuntime& L = layers_[static_cast<std::size_t>(li)];
     L.request = Request::CrossFade;
     L.requestState = bound_->FindState(li, stateHash);
-    L.requestDuration = std::max(0.0f, normalizedTransitionDuration);
-    L.requestOffset = std::max(0.0f, normalizedTimeOffset);
+    L.requestDuration = std::max(0.0f, transitionDuration);
+    L.requestOffset = std::max(0.0f, startOffset);
 }
 
 void Animator::CrossFadeInFixedTime(int stateHash, float seconds, int layer, float fixedTimeOffset) {
@@ -309,15 +309,15 @@ void Animator::CrossFadeInFixedTime(int stateHash, float seconds, int layer, flo
 
 // ------------------------------------------------------------------ queries
 
-AnimatorStateInfo Animator::InfoOf(int layerIndex, const PlayingState& s) const {
-    AnimatorStateInfo info;
+AnimationStateInfo Animator::InfoOf(int layerIndex, const PlayingState& s) const {
+    AnimationStateInfo info;
     if (!bound_ || s.state < 0) return info;
     const AnimatorStateDef& st = bound_->Layers()[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(s.state)];
     info.valid = true;
     info.nameHash = st.nameHash;
     info.fullPathHash = st.fullPathHash;
     info.tagHash = st.tagHash;
-    info.normalizedTime = s.time;
+    info.SetNormalisedTime(s.time);
     info.length = StateLength(st);
     info.speed = st.speed;
     info.speedMultiplier = st.speedParameter >= 0 ? params_[static_cast<std::size_t>(st.speedParameter)].f : 1.0f;
@@ -325,7 +325,7 @@ AnimatorStateInfo Animator::InfoOf(int layerIndex, const PlayingState& s) const 
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimationStateInfo Animator::CurrentStateInfo(int layer) const {
     EnsureBound();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const LayerRuntime& L = layers_[static_cast<std::size_t>(layer)];
@@ -338,7 +338,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return InfoOf(layer, L.current);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+AnimationStateInfo Animator::NextStateInfo(int layer) const {
     EnsureBound();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     return InfoOf(layer, layers_[static_cast<std::size_t>(layer)].next);
@@ -455,15 +455,15 @@ void Animator::ForPlaying(F&& f) {
 }
 
 void Animator::Enter(int layerIndex, const PlayingState& s) {
-    const AnimatorStateInfo info = InfoOf(layerIndex, s);
+    const AnimationStateInfo info = InfoOf(layerIndex, s);
     for (auto& b : layers_[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(s.state)].behaviours)
-        Engine::Contain(this, "OnStateEnter", [&] { b->OnStateEnter(*this, info, layerIndex); });
+        Engine::Contain(this, "OnEnterState", [&] { b->OnEnterState(*this, info, layerIndex); });
 }
 
 void Animator::Exit(int layerIndex, const PlayingState& s) {
-    const AnimatorStateInfo info = InfoOf(layerIndex, s);
+    const AnimationStateInfo info = InfoOf(layerIndex, s);
     for (auto& b : layers_[static_cast<std::size_t>(layerIndex)].states[static_cast<std::size_t>(s.state)].behaviours)
-        Engine::Contain(this, "OnStateExit", [&] { b->OnStateExit(*this, info, layerIndex); });
+        Engine::Contain(this, "OnExitState", [&] { b->OnExitState(*this, info, layerIndex); });
 }
 
 void Animator::BeginTransition(int layerIndex, int destination, float duration, bool fixed, float offset) {
@@ -581,16 +581,16 @@ void Animator::UpdateLayer(int layerIndex, float sdt) {
             const ParamType type = bound_->Parameters()[static_cast<std::size_t>(c.parameter)].type;
             bool ok = false;
             switch (c.mode) {
-                case AnimatorConditionMode::If: ok = v.b; break;
-                case AnimatorConditionMode::IfNot: ok = !v.b; break;
-                case AnimatorConditionMode::Greater:
+                case AnimatorConditionKind::If: ok = v.b; break;
+                case AnimatorConditionKind::IfNot: ok = !v.b; break;
+                case AnimatorConditionKind::Greater:
                     ok = type == ParamType::Int ? static_cast<float>(v.i) > c.threshold : v.f > c.threshold;
                     break;
-                case AnimatorConditionMode::Less:
+                case AnimatorConditionKind::Less:
                     ok = type == ParamType::Int ? static_cast<float>(v.i) < c.threshold : v.f < c.threshold;
                     break;
-                case AnimatorConditionMode::Equals: ok = static_cast<float>(v.i) == c.threshold; break;
-                case AnimatorConditionMode::NotEqual: ok = static_cast<float>(v.i) != c.threshold; break;
+                case AnimatorConditionKind::Equals: ok = static_cast<float>(v.i) == c.threshold; break;
+                case AnimatorConditionKind::NotEqual: ok = static_cast<float>(v.i) != c.threshold; break;
             }
             if (!ok) return false;
         }
@@ -630,18 +630,18 @@ void Animator::Advance(float deltaTime) {
     const float sdt = dt * std::max(0.0f, speed);
     for (std::size_t li = 0; li < layers_.size(); ++li) UpdateLayer(static_cast<int>(li), sdt);
     ForPlaying([&](int li, PlayingState& s) {
-        const AnimatorStateInfo info = InfoOf(li, s);
+        const AnimationStateInfo info = InfoOf(li, s);
         for (auto& b : layers_[static_cast<std::size_t>(li)].states[static_cast<std::size_t>(s.state)].behaviours)
-            Engine::Contain(this, "OnStateUpdate", [&] { b->OnStateUpdate(*this, info, li); });
+            Engine::Contain(this, "OnUpdateState", [&] { b->OnUpdateState(*this, info, li); });
     });
     ForPlaying([&](int li, PlayingState& s) {
         FireEvents(s, bound_->Layers()[static_cast<std::size_t>(li)].states[static_cast<std::size_t>(s.state)]);
     });
     ApplyRootMotion(dt, sdt);
     ForPlaying([&](int li, PlayingState& s) {
-        const AnimatorStateInfo info = InfoOf(li, s);
+        const AnimationStateInfo info = InfoOf(li, s);
         for (auto& b : layers_[static_cast<std::size_t>(li)].states[static_cast<std::size_t>(s.state)].behaviours)
-            Engine::Contain(this, "OnStateMove", [&] { b->OnStateMove(*this, info, li); });
+            Engine::Contain(this, "OnRootMotionState", [&] { b->OnRootMotionState(*this, info, li); });
     });
     ForPlaying([](int, PlayingState& s) { s.fresh = s.inclusive = false; });
     updating_ = false;
@@ -685,7 +685,7 @@ void Animator::FireEvents(const PlayingState& s, const AnimatorStateDef& st) {
 }
 
 void Animator::FireEvent(const AnimationEventDef& e) {
-    GameObject& go = GetGameObject();
+    SceneObject& go = GetSceneObject();
     const auto& components = go.Components();
     // Unsigned: the hash wraps by design.
     std::uint64_t mix = static_cast<std::uint64_t>(components.size());
@@ -804,22 +804,22 @@ void Animator::ApplyRootMotion(float dt, float sdt) {
     velocity = dt > 0.0f ? deltaPosition / dt : Vector3(0.0f);
     angularVelocity = dt > 0.0f ? Vector3(0.0f, turn * kDeg2Rad / dt, 0.0f) : Vector3(0.0f);
 
-    GameObject& go = GetGameObject();
+    SceneObject& go = GetSceneObject();
     bool handled = false;
     for (std::size_t i = 0; i < go.Components().size(); ++i) {
         Component* c = go.Components()[i].get();
-        if (!c->IsAlive() || !(c->CallbackMask() & detail::kCbAnimatorMove) || !c->IsActiveAndEnabled()) continue;
+        if (!c->IsAlive() || !(c->CallbackMask() & detail::kCbRootMotion) || !c->IsActiveAndEnabled()) continue;
         handled = true;
-        Engine::Contain(c, "OnAnimatorMove", [&] { c->OnAnimatorMove(); });
+        Engine::Contain(c, "OnRootMotion", [&] { c->OnRootMotion(); });
     }
     if (!handled && applyRootMotion) tr.SetPositionAndRotation(tr.GetPosition() + deltaPosition, deltaRotation * rotation);
 }
 
 }  // namespace platform
 
-TAVREL_REGISTER_ENUM(platform::AnimatorUpdateMode,
-                     {{"Normal", platform::AnimatorUpdateMode::Normal},
-                      {"UnscaledTime", platform::AnimatorUpdateMode::UnscaledTime}})
+TAVREL_REGISTER_ENUM(platform::AnimatorTimeMode,
+                     {{"Normal", platform::AnimatorTimeMode::Normal},
+                      {"UnscaledTime", platform::AnimatorTimeMode::UnscaledTime}})
 namespace platform {
 TAVREL_REGISTER_COMPONENT(Animator)
 }

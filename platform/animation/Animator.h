@@ -2,7 +2,7 @@
 // Animator: plays the states of an animation controller asset on its object.
 //
 // Parameters (bool, float, int, trigger) are stored in a flat array in the
-// controller's order; the overloads taking an id (StringToHash(name)) skip the
+// controller's order; the overloads taking an id (NameHash(name)) skip the
 // text hashing on hot paths. Setting an unknown parameter, or one of another
 // type, logs a warning once per animator and parameter and changes nothing.
 // Without a controller nothing plays, every parameter reads as its zero value
@@ -13,16 +13,16 @@
 //   1. per layer: the default state is entered on the first update; pending
 //      Play/CrossFade requests (made since the last update) start; state
 //      times advance; a finished transition makes its destination current
-//      (OnStateExit of the source); if the layer is not in a transition the
+//      (OnExitState of the source); if the layer is not in a transition the
 //      any-state transitions, then the current state's, are tested in file
 //      order and the first that passes starts (its triggers are consumed,
-//      OnStateEnter of the destination; a zero duration switches at once)
-//   2. OnStateUpdate of the playing states (current, then destination)
+//      OnEnterState of the destination; a zero duration switches at once)
+//   2. OnUpdateState of the playing states (current, then destination)
 //   3. clip events whose time was passed this update
 //   4. root motion: deltaPosition/deltaRotation; components that override
-//      OnAnimatorMove get it (and the object is not moved), else the
+//      OnRootMotion get it (and the object is not moved), else the
 //      transform moves when applyRootMotion is set
-//   5. OnStateMove of the playing states
+//   5. OnRootMotionState of the playing states
 // Play/CrossFade take effect at the next update. State time advances by
 // deltaTime × speed × state speed × speed parameter ÷ state length.
 //
@@ -52,8 +52,8 @@
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
-#include "platform/animation/AnimatorStateInfo.h"
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/AnimationStateInfo.h"
+#include "platform/animation/StateBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
@@ -62,7 +62,7 @@ namespace platform {
 
 class AnimationSystem;
 
-enum class AnimatorUpdateMode { Normal, UnscaledTime };
+enum class AnimatorTimeMode { Normal, UnscaledTime };
 
 class Animator final : public Component {
 public:
@@ -75,7 +75,7 @@ public:
     std::shared_ptr<AnimatorController> runtimeAnimatorController;
     bool applyRootMotion = false;
     float speed = 1.0f;  // playback multiplier, >= 0
-    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    AnimatorTimeMode updateMode = AnimatorTimeMode::Normal;
 
     // --- results of the last animation update
     Vector3 deltaPosition{0.0f};              // world metres moved by root motion this update
@@ -84,7 +84,7 @@ public:
     Vector3 angularVelocity{0.0f};            // radians/s about world axes
     float humanScale = 1.0f;                  // no skeletons: always 1
 
-    static int StringToHash(std::string_view name) { return detail::AnimatorHash(name); }
+    static int NameHash(std::string_view name) { return detail::AnimatorHash(name); }
 
     // --- parameters (the name overloads hash the name; warnings name it)
     void SetBool(const std::string& name, bool value);
@@ -122,37 +122,37 @@ public:
 
     // --- playback. `layer` -1: the first layer that has the state. Unknown
     // states log a warning and change nothing.
-    // Switches at once (at the next update). normalizedTime: start time; kKeepTime
+    // Switches at once (at the next update). normalisedTime: start time; kKeepTime
     // leaves a state that already plays alone and starts any other at 0.
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
-    void Play(const std::string& stateName) { Play(StringToHash(stateName), -1, kKeepTime); }
-    void Play(const std::string& stateName, int layer, float normalizedTime = kKeepTime) {
-        Play(StringToHash(stateName), layer, normalizedTime);
+    void Play(const std::string& stateName) { Play(NameHash(stateName), -1, kKeepTime); }
+    void Play(const std::string& stateName, int layer, float normalisedTime = kKeepTime) {
+        Play(NameHash(stateName), layer, normalisedTime);
     }
-    void Play(int stateHash, int layer, float normalizedTime = kKeepTime);
+    void Play(int stateHash, int layer, float normalisedTime = kKeepTime);
     // Blends into the state over a fraction of the current state's length.
-    void CrossFade(const std::string& stateName, float normalizedTransitionDuration) {
-        CrossFade(StringToHash(stateName), normalizedTransitionDuration, -1, 0.0f);
+    void CrossFade(const std::string& stateName, float transitionDuration) {
+        CrossFade(NameHash(stateName), transitionDuration, -1, 0.0f);
     }
-    void CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer,
-                   float normalizedTimeOffset = 0.0f) {
-        CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, normalizedTimeOffset);
+    void CrossFade(const std::string& stateName, float transitionDuration, int layer,
+                   float startOffset = 0.0f) {
+        CrossFade(NameHash(stateName), transitionDuration, layer, startOffset);
     }
-    void CrossFade(int stateHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset = 0.0f);
+    void CrossFade(int stateHash, float transitionDuration, int layer, float startOffset = 0.0f);
     // Blends into the state over `seconds` of animator time.
     void CrossFadeInFixedTime(const std::string& stateName, float seconds) {
-        CrossFadeInFixedTime(StringToHash(stateName), seconds, -1, 0.0f);
+        CrossFadeInFixedTime(NameHash(stateName), seconds, -1, 0.0f);
     }
     void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer, float fixedTimeOffset = 0.0f) {
-        CrossFadeInFixedTime(StringToHash(stateName), seconds, layer, fixedTimeOffset);
+        CrossFadeInFixedTime(NameHash(stateName), seconds, layer, fixedTimeOffset);
     }
     void CrossFadeInFixedTime(int stateHash, float seconds, int layer, float fixedTimeOffset = 0.0f);
     bool HasState(int layer, int stateHash) const;
 
     // --- queries (as of the last update)
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    AnimationStateInfo CurrentStateInfo(int layer) const;
     // The destination of the running transition; an invalid info when none.
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    AnimationStateInfo NextStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
 
     // The first behaviour of type T on any state of the bound controller.
@@ -183,7 +183,7 @@ private:
         bool b = false;
     };
     struct StateRuntime {
-        std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
+        std::vector<std::unique_ptr<StateBehaviour>> behaviours;
     };
     struct PlayingState {
         int state = -1;
@@ -223,7 +223,7 @@ private:
     void EnsureBound() const;
     void Bind();
     // Index of the parameter, or -1 (warned once) when missing or of another type.
-    int ParamIndex(int id, const std::string* name, AnimatorControllerParameterType type, const char* op) const;
+    int ParamIndex(int id, const std::string* name, AnimatorParamKind type, const char* op) const;
     void SetBoolAt(int index, bool value);
     void SetFloatAt(int index, float value, float dampTime, float deltaTime);
     void WarnOnce(int id, const std::string& text) const;
@@ -240,7 +240,7 @@ private:
     std::size_t BlendWeights(const AnimatorStateDef& st) const;
     float StateLength(const AnimatorStateDef& st) const;
     float SpeedFactor(const AnimatorStateDef& st) const;
-    AnimatorStateInfo InfoOf(int layerIndex, const PlayingState& s) const;
+    AnimationStateInfo InfoOf(int layerIndex, const PlayingState& s) const;
     float TransitionWeight(const LayerRuntime& L) const;
 
     void FireEvents(const PlayingState& s, const AnimatorStateDef& st);

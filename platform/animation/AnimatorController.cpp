@@ -19,7 +19,7 @@ public:
     void Error(const std::string& message) override {
         if (problems_) problems_->push_back(LoadProblem{file_, base_ + Path().substr(1), message});
     }
-    GameObject* ResolveObject(const std::string&) override { return nullptr; }
+    SceneObject* ResolveObject(const std::string&) override { return nullptr; }
     Component* ResolveComponentId(const std::string&) override { return nullptr; }
 
 private:
@@ -140,10 +140,10 @@ private:
             }
             seen[def.nameHash] = def.name;
             const std::string type = j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
-            if (type == "Float") def.type = AnimatorControllerParameterType::Float;
-            else if (type == "Int") def.type = AnimatorControllerParameterType::Int;
-            else if (type == "Bool") def.type = AnimatorControllerParameterType::Bool;
-            else if (type == "Trigger") def.type = AnimatorControllerParameterType::Trigger;
+            if (type == "Float") def.type = AnimatorParamKind::Float;
+            else if (type == "Int") def.type = AnimatorParamKind::Int;
+            else if (type == "Bool") def.type = AnimatorParamKind::Bool;
+            else if (type == "Trigger") def.type = AnimatorParamKind::Trigger;
             else {
                 Problem(At(p, "type"), "expected \"Float\", \"Int\", \"Bool\" or \"Trigger\"");
                 continue;
@@ -152,11 +152,11 @@ private:
                 const Json& d = j["default"];
                 const std::string dp = At(p, "default");
                 switch (def.type) {
-                    case AnimatorControllerParameterType::Float:
+                    case AnimatorParamKind::Float:
                         if (IsFinite(d)) def.defaultFloat = d.get<float>();
                         else Problem(dp, "expected a number");
                         break;
-                    case AnimatorControllerParameterType::Int:
+                    case AnimatorParamKind::Int:
                         // Positive numbers parse as unsigned; read as signed, 2^64-1 would pass as -1.
                         if (d.is_number_unsigned() ? d.get<std::uint64_t>() <= INT32_MAX
                                                    : d.is_number_integer() && d.get<std::int64_t>() >= INT32_MIN &&
@@ -164,11 +164,11 @@ private:
                             def.defaultInt = d.get<int>();
                         else Problem(dp, "expected a whole number");
                         break;
-                    case AnimatorControllerParameterType::Bool:
+                    case AnimatorParamKind::Bool:
                         if (d.is_boolean()) def.defaultBool = d.get<bool>();
                         else Problem(dp, "expected true or false");
                         break;
-                    case AnimatorControllerParameterType::Trigger:
+                    case AnimatorParamKind::Trigger:
                         Problem(dp, "a trigger has no default (it starts unset)");
                         break;
                 }
@@ -188,7 +188,7 @@ private:
             Problem(path, "unknown parameter '" + name + "'");
             return -1;
         }
-        if (floatOnly && c_.parameters_[static_cast<std::size_t>(index)].type != AnimatorControllerParameterType::Float) {
+        if (floatOnly && c_.parameters_[static_cast<std::size_t>(index)].type != AnimatorParamKind::Float) {
             Problem(path, "parameter '" + name + "' is not a Float");
             return -1;
         }
@@ -449,7 +449,7 @@ private:
                 continue;
             }
             const std::string name = j["type"].get<std::string>();
-            const StateMachineBehaviourType* type = StateMachineBehaviourRegistry::Find(name);
+            const StateBehaviourType* type = StateBehaviourRegistry::Find(name);
             if (!type) {
                 Problem(At(p, "type"), "unknown state behaviour '" + name + "'");
                 continue;
@@ -520,8 +520,8 @@ private:
             }
             mode = j["mode"].get<std::string>();
         }
-        using T = AnimatorControllerParameterType;
-        using M = AnimatorConditionMode;
+        using T = AnimatorParamKind;
+        using M = AnimatorConditionKind;
         const std::map<std::string, M> modes = {{"If", M::If},           {"IfNot", M::IfNot},   {"Greater", M::Greater},
                                                 {"Less", M::Less},       {"Equals", M::Equals}, {"NotEqual", M::NotEqual}};
         auto it = modes.find(mode);
@@ -568,12 +568,12 @@ private:
     std::vector<LoadProblem>& problems_;
 };
 
-void ApplyBehaviourFields(const StateMachineBehaviourType& type, StateMachineBehaviour& behaviour, const Json& fields,
+void ApplyBehaviourFields(const StateBehaviourType& type, StateBehaviour& behaviour, const Json& fields,
                           std::vector<LoadProblem>* problems, const std::string& file, const std::string& path) {
     detail::BehaviourFieldContext ctx(problems, file, path);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         PathScope scope(ctx, KeySegment(it.key()));
-        const StateMachineBehaviourType* owner = nullptr;
+        const StateBehaviourType* owner = nullptr;
         const FieldInfo* f = type.FindField(it.key(), &owner);
         if (!f) {
             ctx.Error("unknown field '" + it.key() + "' of " + type.name);

@@ -50,8 +50,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation/AnimatorStateInfo.h"
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/AnimationStateInfo.h"
+#include "platform/animation/StateBehaviour.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneLoader.h"
@@ -63,13 +63,13 @@ namespace detail {
 class ControllerParser;
 }
 
-enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
-enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+enum class AnimatorParamKind { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+enum class AnimatorConditionKind { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorParameterDef {
     std::string name;
     int nameHash = 0;
-    AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+    AnimatorParamKind type = AnimatorParamKind::Float;
     float defaultFloat = 0.0f;
     int defaultInt = 0;
     bool defaultBool = false;
@@ -110,7 +110,7 @@ struct MotionDef {
 };
 
 struct AnimatorConditionDef {
-    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    AnimatorConditionKind mode = AnimatorConditionKind::If;
     int parameter = -1;  // index into the controller's parameters
     float threshold = 0.0f;
 };
@@ -127,7 +127,7 @@ struct AnimatorTransitionDef {
 };
 
 struct StateBehaviourDef {
-    const StateMachineBehaviourType* type = nullptr;
+    const StateBehaviourType* type = nullptr;
     Json fields;  // validated at load
 };
 
@@ -156,7 +156,7 @@ struct AnimatorLayerDef {
 namespace detail {
 // Reads a behaviour's fields from a controller into an instance; problems go
 // to `problems` (nullptr: dropped, for fields the loader already checked).
-void ApplyBehaviourFields(const StateMachineBehaviourType& type, StateMachineBehaviour& behaviour, const Json& fields,
+void ApplyBehaviourFields(const StateBehaviourType& type, StateBehaviour& behaviour, const Json& fields,
                           std::vector<LoadProblem>* problems, const std::string& file, const std::string& path);
 }  // namespace detail
 

@@ -12,7 +12,7 @@ void AudioSource::Log(AudioEvent event, const std::shared_ptr<AudioClip>& c, flo
     AudioLogEntry e;
     e.event = event;
     e.clip = c ? c->GetName() : std::string();
-    e.source = GetGameObject().Path();
+    e.source = GetSceneObject().Path();
     e.sourceId = GetInstanceID();
     e.volume = mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f);
     e.heardVolume = e.volume * AudioListener::GetVolume();

@@ -1,7 +1,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
@@ -11,7 +11,7 @@ namespace platform {
 Component::Component(LifePool pool) : Object(pool) {}
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+Transform& Component::GetTransform() const { return sceneObject_->GetTransform(); }
 
 std::string Component::TypeName() const {
     if (const TypeInfo* info = TypeRegistry::Find(typeid(*this))) return info->name;
@@ -19,18 +19,18 @@ std::string Component::TypeName() const {
 }
 
 std::string Component::Describe() const {
-    return TypeName() + " on '" + (gameObject_ ? gameObject_->GetName() : std::string("?")) + "'";
+    return TypeName() + " on '" + (sceneObject_ ? sceneObject_->GetName() : std::string("?")) + "'";
 }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!IsAlive() || !gameObject_) return;
+    if (!IsAlive() || !sceneObject_) return;
     Engine::Current().OnEnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return IsAlive() && enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
+    return IsAlive() && enabled_ && sceneObject_ && sceneObject_->ActiveInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }

@@ -1,5 +1,5 @@
 #pragma once
-// Components: behaviours attached to a GameObject.
+// Components: behaviours attached to a SceneObject.
 //
 // Life cycle (the order is part of the engine's interface and pinned by tests):
 //   Awake      once, when created on an active object, or at the first
@@ -26,7 +26,7 @@
 
 namespace platform {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
@@ -37,7 +37,7 @@ enum CallbackBit : std::uint32_t {
     kCbUpdate = 1u << 0,
     kCbLateUpdate = 1u << 1,
     kCbFixedUpdate = 1u << 2,
-    kCbAnimatorMove = 1u << 3,
+    kCbRootMotion = 1u << 3,
     kCbTriggers = 1u << 4,
     kCbCollisions = 1u << 5,
 };
@@ -50,7 +50,7 @@ public:
     explicit Component(LifePool pool = LifePool::Behaviours);
     ~Component() override;
 
-    GameObject& GetGameObject() const { return *gameObject_; }
+    SceneObject& GetSceneObject() const { return *sceneObject_; }
     Transform& GetTransform() const;
     // The registered type name (falls back to the C++ name).
     std::string TypeName() const;
@@ -82,21 +82,21 @@ public:
     virtual void OnTriggerExit(Collider& other) {}
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnCollisionExit(const Collision& collision) {}
-    virtual void OnAnimatorMove() {}
-    virtual void OnApplicationPause(bool paused) {}
-    virtual void OnApplicationFocus(bool focused) {}
-    virtual void OnApplicationQuit() {}
+    virtual void OnRootMotion() {}
+    virtual void OnAppPause(bool paused) {}
+    virtual void OnAppFocus(bool focused) {}
+    virtual void OnAppQuit() {}
 
     std::uint32_t CallbackMask() const { return callbackMask_; }
     bool HasStarted() const { return started_; }
     bool HasAwoken() const { return awoken_; }
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Engine;
     friend struct detail::RoutineRecord;
 
-    GameObject* gameObject_ = nullptr;
+    SceneObject* sceneObject_ = nullptr;
     std::uint32_t callbackMask_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -129,7 +129,7 @@ constexpr std::uint32_t CallbackMaskOf() {
     if (TAVREL_CB_OVERRIDDEN(Update, CbVoid)) m |= kCbUpdate;
     if (TAVREL_CB_OVERRIDDEN(LateUpdate, CbVoid)) m |= kCbLateUpdate;
     if (TAVREL_CB_OVERRIDDEN(FixedUpdate, CbVoid)) m |= kCbFixedUpdate;
-    if (TAVREL_CB_OVERRIDDEN(OnAnimatorMove, CbVoid)) m |= kCbAnimatorMove;
+    if (TAVREL_CB_OVERRIDDEN(OnRootMotion, CbVoid)) m |= kCbRootMotion;
     if (TAVREL_CB_OVERRIDDEN(OnTriggerEnter, CbCollider) || TAVREL_CB_OVERRIDDEN(OnTriggerStay, CbCollider) ||
         TAVREL_CB_OVERRIDDEN(OnTriggerExit, CbCollider))
         m |= kCbTriggers;

@@ -1,18 +1,18 @@
 // Registers the engine's own types that scene files and scene events reach.
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
 namespace {
 
-const bool kGameObjectType = [] {
+const bool kSceneObjectType = [] {
     TypeInfo info;
-    info.name = "GameObject";
-    info.type = std::type_index(typeid(GameObject));
+    info.name = "SceneObject";
+    info.type = std::type_index(typeid(SceneObject));
     TypeInfo& added = TypeRegistry::Add(std::move(info));
-    TypeBuilder<GameObject> t(added);
-    t.Method("SetActive", &GameObject::SetActive);
+    TypeBuilder<SceneObject> t(added);
+    t.Method("SetActive", &SceneObject::SetActive);
     return true;
 }();
 

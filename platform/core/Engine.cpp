@@ -55,7 +55,7 @@ Engine::Engine(std::unique_ptr<IClock> clock, EngineSettings settings) : setting
     fixedDeltaTime_ = static_cast<float>(settings_.fixedDeltaTime);
     previous_ = gCurrent;
     gCurrent = this;
-    keptSceneOwner_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    keptSceneOwner_ = std::make_unique<Scene>("KeepAcrossLoads", -1);
     keptScene_ = keptSceneOwner_.get();
     keptScene_->loaded_ = true;
     pendingStarts_.reserve(64);
@@ -71,7 +71,7 @@ Engine::~Engine() {
     if (keptScene_) {
         for (EngineSystem* s : systems_) s->OnSceneUnloading(*keptScene_);
         for (auto& o : keptScene_->objects_)
-            if (o->IsAlive() && !o->GetTransform().GetParent()) DestroyGameObjectNow(*o);
+            if (o->IsAlive() && !o->GetTransform().GetParent()) DestroySceneObjectNow(*o);
         keptScene_->PurgeDead();
     }
     for (auto& r : recordPool_) {
@@ -101,13 +101,13 @@ void Engine::SetTimeScale(float scale) {
     timeScale_ = scale;
 }
 
-double Engine::RealtimeSinceStartup() const { return clock_->Now(); }
+double Engine::RealSecondsSinceStart() const { return clock_->Now(); }
 
 void Engine::RequestQuit() {
     if (quitRequested_) return;
     quitRequested_ = true;
     ForEachComponent([](Component& c) {
-        Contain(&c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
+        Contain(&c, "OnAppQuit", [&] { c.OnAppQuit(); });
         return true;
     });
 }
@@ -208,11 +208,11 @@ void Engine::RunStarts() {
 // ---------------------------------------------------------------- life cycle
 
 void Engine::OnComponentAdded(Component& c) {
-    if (c.gameObject_->ActiveInHierarchy()) ActivateComponent(c);
+    if (c.sceneObject_->ActiveInHierarchy()) ActivateComponent(c);
 }
 
 void Engine::OnEnabledChanged(Component& c) {
-    if (!c.gameObject_->ActiveInHierarchy()) return;
+    if (!c.sceneObject_->ActiveInHierarchy()) return;
     if (c.enabled_) {
         ActivateComponent(c);
     } else {
@@ -226,7 +226,7 @@ void Engine::ActivateComponent(Component& c) {
         c.awoken_ = true;
         Contain(&c, "Awake", [&] { c.Awake(); });
         // Awake may have deactivated or destroyed its own object.
-        if (!c.IsAlive() || !c.gameObject_->ActiveInHierarchy()) return;
+        if (!c.IsAlive() || !c.sceneObject_->ActiveInHierarchy()) return;
     }
     if (!c.enabled_ || c.live_ || c.destroyQueued_) return;
     if (dynamic_cast<Transform*>(&c)) return;
@@ -251,14 +251,14 @@ void Engine::DeactivateComponent(Component& c) {
     Contain(&c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-void Engine::OnHierarchyActivation(GameObject& go) {
+void Engine::OnHierarchyActivation(SceneObject& go) {
     const Transform* parent = go.GetTransform().GetParent();
-    const bool parentActive = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
-    const bool sceneLoaded = go.GetScene() && go.GetScene()->IsLoaded();
-    SetHierarchyActive(go, parentActive && sceneLoaded);
+    const bool parentActive = parent ? parent->GetSceneObject().ActiveInHierarchy() : true;
+    const bool inLoadedScene = go.GetScene() && go.GetScene()->IsLoaded();
+    SetHierarchyActive(go, parentActive && inLoadedScene);
 }
 
-void Engine::SetHierarchyActive(GameObject& go, bool parentActive) {
+void Engine::SetHierarchyActive(SceneObject& go, bool parentActive) {
     if (!go.IsAlive()) return;
     const bool now = parentActive && go.activeSelf_;
     if (now != go.activeInHierarchy_) {
@@ -280,7 +280,7 @@ void Engine::SetHierarchyActive(GameObject& go, bool parentActive) {
     // Children may change while callbacks run; walk a copy.
     const std::vector<Transform*> children = go.transform_->children_;
     for (Transform* child : children) {
-        if (child->IsAlive()) SetHierarchyActive(child->GetGameObject(), go.activeInHierarchy_);
+        if (child->IsAlive()) SetHierarchyActive(child->GetSceneObject(), go.activeInHierarchy_);
     }
 }
 
@@ -305,9 +305,9 @@ void Engine::ActivateScene(Scene& scene) {
     // Every object of the scene counts as active for queries before the
     // first Awake runs, so an Awake that looks up a manager finds it wherever
     // it sits in the file. Then Awake/OnEnable run in file order.
-    const std::vector<GameObject*> roots = scene.GetRootGameObjects();
-    std::vector<GameObject*> order;
-    std::vector<std::pair<GameObject*, bool>> stack;
+    const std::vector<SceneObject*> roots = scene.GetRootSceneObjects();
+    std::vector<SceneObject*> order;
+    std::vector<std::pair<SceneObject*, bool>> stack;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, true);
     while (!stack.empty()) {
         auto [go, parentActive] = stack.back();
@@ -315,9 +315,9 @@ void Engine::ActivateScene(Scene& scene) {
         go->activeInHierarchy_ = parentActive && go->activeSelf_;
         order.push_back(go);
         const auto& kids = go->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(&(*it)->GetGameObject(), go->activeInHierarchy_);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(&(*it)->GetSceneObject(), go->activeInHierarchy_);
     }
-    for (GameObject* go : order) {
+    for (SceneObject* go : order) {
         if (!go->IsAlive() || !go->activeInHierarchy_) continue;
         // Index loop: callbacks may add components.
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
@@ -331,8 +331,8 @@ void Engine::ActivateScene(Scene& scene) {
 void Engine::UnloadScene(Scene& scene) {
     if (&scene == keptScene_) throw std::logic_error("The kept-across-loads scene cannot be unloaded");
     for (EngineSystem* s : systems_) s->OnSceneUnloading(scene);
-    const std::vector<GameObject*> roots = scene.GetRootGameObjects();
-    for (GameObject* root : roots) DestroyGameObjectNow(*root);
+    const std::vector<SceneObject*> roots = scene.GetRootSceneObjects();
+    for (SceneObject* root : roots) DestroySceneObjectNow(*root);
     scene.loaded_ = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == &scene; });
     std::unique_ptr<Scene> owned;
@@ -364,9 +364,9 @@ void Engine::UnloadAllScenesExceptKept() {
     for (Scene* s : loaded) UnloadScene(*s);
 }
 
-void Engine::SetActiveScene(Scene* scene) {
+void Engine::MakeActiveScene(Scene* scene) {
     if (!scene || !scene->loaded_ || scene == keptScene_) {
-        throw std::invalid_argument("SetActiveScene: the scene is not loaded");
+        throw std::invalid_argument("MakeActiveScene: the scene is not loaded");
     }
     activeScene_ = scene;
 }
@@ -385,27 +385,27 @@ Scene* Engine::FindScene(const std::string& name) const {
     return nullptr;
 }
 
-void Engine::DontDestroyOnLoad(GameObject& object) {
+void Engine::KeepAcrossLoads(SceneObject& object) {
     if (object.GetTransform().GetParent()) {
-        Log::Warning("DontDestroyOnLoad only works for root objects; '" + object.GetName() + "' has a parent");
+        Log::Warning("KeepAcrossLoads only works for root objects; '" + object.GetName() + "' has a parent");
         return;
     }
     if (object.GetScene() == keptScene_) return;
     MoveSubtree(object, *keptScene_);
 }
 
-void Engine::MoveSubtree(GameObject& object, Scene& to) {
+void Engine::MoveSubtree(SceneObject& object, Scene& to) {
     Scene* from = object.GetScene();
     if (from == &to) return;
-    std::vector<GameObject*> subtree;
+    std::vector<SceneObject*> subtree;
     std::vector<Transform*> stack{&object.GetTransform()};
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        subtree.push_back(&t->GetGameObject());
+        subtree.push_back(&t->GetSceneObject());
         for (Transform* c : t->children_) stack.push_back(c);
     }
-    for (GameObject* o : subtree) to.Adopt(from->Take(o));
+    for (SceneObject* o : subtree) to.Adopt(from->Take(o));
 }
 
 void Engine::ForEachComponent(const std::function<bool(Component&)>& fn, bool includeInactive) const {
@@ -416,7 +416,7 @@ void Engine::ForEachComponent(const std::function<bool(Component&)>& fn, bool in
         if (!s->loaded_) continue;
         // Index loop: fn may create objects.
         for (std::size_t i = 0; i < s->objects_.size(); ++i) {
-            GameObject& go = *s->objects_[i];
+            SceneObject& go = *s->objects_[i];
             if (!go.IsAlive() || (!includeInactive && !go.ActiveInHierarchy())) continue;
             for (std::size_t k = 1; k < go.components_.size(); ++k) {
                 Component& c = *go.components_[k];
@@ -427,16 +427,16 @@ void Engine::ForEachComponent(const std::function<bool(Component&)>& fn, bool in
     }
 }
 
-GameObject* Engine::FindGameObject(const std::string& nameOrPath) const {
+SceneObject* Engine::FindSceneObject(const std::string& nameOrPath) const {
     const auto slash = nameOrPath.find('/');
     const std::string first = nameOrPath.substr(0, slash);
     for (Scene* s : LoadedScenes()) {
-        for (GameObject* root : s->GetRootGameObjects()) {
+        for (SceneObject* root : s->GetRootSceneObjects()) {
             if (root->GetName() != first) continue;
-            GameObject* found = root;
+            SceneObject* found = root;
             if (slash != std::string::npos) {
                 Transform* t = root->GetTransform().Find(nameOrPath.substr(slash + 1));
-                found = t ? &t->GetGameObject() : nullptr;
+                found = t ? &t->GetSceneObject() : nullptr;
             }
             if (found && found->ActiveInHierarchy()) return found;
         }
@@ -452,7 +452,7 @@ void Engine::Destroy(Object* object, double delay) {
         delayedDestroys_.push_back({object->LifeHandle(), object, scaledTime_ + delay});
         return;
     }
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (auto* go = dynamic_cast<SceneObject*>(object)) {
         if (go->destroyQueued_) return;
         go->destroyQueued_ = true;
     } else if (auto* c = dynamic_cast<Component*>(object)) {
@@ -465,15 +465,15 @@ void Engine::Destroy(Object* object, double delay) {
 
 void Engine::DestroyImmediate(Object* object) {
     if (!object || !object->IsAlive()) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) {
-        DestroyGameObjectNow(*go);
+    if (auto* go = dynamic_cast<SceneObject*>(object)) {
+        DestroySceneObjectNow(*go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (dynamic_cast<Transform*>(c)) throw std::invalid_argument("A Transform cannot be destroyed on its own");
         DestroyComponentNow(*c);
     }
 }
 
-void Engine::CallOnDestroy(GameObject& go) {
+void Engine::CallOnDestroy(SceneObject& go) {
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
         if (!c.IsAlive()) continue;
@@ -482,10 +482,10 @@ void Engine::CallOnDestroy(GameObject& go) {
     }
     const std::vector<Transform*> children = go.transform_->children_;
     for (Transform* child : children)
-        if (child->IsAlive()) CallOnDestroy(child->GetGameObject());
+        if (child->IsAlive()) CallOnDestroy(child->GetSceneObject());
 }
 
-void Engine::DestroyGameObjectNow(GameObject& go) {
+void Engine::DestroySceneObjectNow(SceneObject& go) {
     if (!go.IsAlive()) return;
     // OnDisable for the whole subtree first, then OnDestroy, like a deactivation.
     if (go.activeInHierarchy_) {
@@ -497,7 +497,7 @@ void Engine::DestroyGameObjectNow(GameObject& go) {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        GameObject& o = t->GetGameObject();
+        SceneObject& o = t->GetSceneObject();
         for (auto& c : o.components_) {
             if (c->IsAlive()) {
                 StopAllRoutines(*c);
@@ -526,7 +526,7 @@ void Engine::DestroyComponentNow(Component& c) {
     StopAllRoutines(c);
     if (c.awoken_) Contain(&c, "OnDestroy", [&] { c.OnDestroy(); });
     c.MarkDead();
-    GameObject& go = *c.gameObject_;
+    SceneObject& go = *c.sceneObject_;
     auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != go.components_.end()) {
         deadComponents_.push_back(std::move(*it));
@@ -570,8 +570,8 @@ void Engine::PurgeDeadObjects() {
 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
-    if (!owner.IsAlive() || !owner.gameObject_->ActiveInHierarchy()) {
-        Log::Error("Coroutine couldn't be started because the the game object '" + owner.gameObject_->GetName() +
+    if (!owner.IsAlive() || !owner.sceneObject_->ActiveInHierarchy()) {
+        Log::Error("Coroutine couldn't be started because the the game object '" + owner.sceneObject_->GetName() +
                    "' is inactive!");
         return {};
     }
@@ -711,14 +711,14 @@ void Engine::AtFrameEnd(std::function<void()> action) { frameEndActions_.push_ba
 
 void Engine::ApplicationPause(bool paused) {
     ForEachComponent([&](Component& c) {
-        Contain(&c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+        Contain(&c, "OnAppPause", [&] { c.OnAppPause(paused); });
         return true;
     });
 }
 
 void Engine::ApplicationFocus(bool focused) {
     ForEachComponent([&](Component& c) {
-        Contain(&c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
+        Contain(&c, "OnAppFocus", [&] { c.OnAppFocus(focused); });
         return true;
     });
 }
@@ -741,6 +741,6 @@ void Engine::ReportException(const Object* context, const char* call, std::excep
 
 void Destroy(Object* object, double delay) { Engine::Current().Destroy(object, delay); }
 void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
-void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+void KeepAcrossLoads(SceneObject& object) { Engine::Current().KeepAcrossLoads(object); }
 
 }  // namespace platform

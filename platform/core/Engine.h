@@ -10,7 +10,7 @@
 //   3. pending Starts
 //   4. Update
 //   5. routines resumed (frame waits, timed waits, conditions, async ops)
-//   6. systems' OnAnimationUpdate (state machines, root motion, OnAnimatorMove)
+//   6. systems' OnAnimationUpdate (state machines, root motion, OnRootMotion)
 //   7. LateUpdate
 //   8. systems' OnRender
 //   9. end-of-frame waits
@@ -28,14 +28,14 @@
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
 #include "platform/core/EngineSystem.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace platform {
 
-enum class LoadSceneMode { Single, Additive };
+enum class LoadMode { Replace, Additive };
 
 struct EngineSettings {
     double fixedDeltaTime = 0.02;
@@ -71,7 +71,7 @@ public:
     void SetTimeScale(float scale);
     double ScaledTime() const { return scaledTime_; }
     double UnscaledTime() const { return unscaledTime_; }
-    double RealtimeSinceStartup() const;
+    double RealSecondsSinceStart() const;
     std::int64_t FrameCount() const { return frameCount_; }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -112,17 +112,17 @@ public:
     void UnloadScene(Scene& scene);
     // Unloads every loaded scene except the kept-across-loads scene.
     void UnloadAllScenesExceptKept();
-    Scene* GetActiveScene() const { return activeScene_; }
-    void SetActiveScene(Scene* scene);
+    Scene* ActiveScene() const { return activeScene_; }
+    void MakeActiveScene(Scene* scene);
     Scene& KeptScene() { return *keptScene_; }
     // Loaded scenes in load order, the kept scene last.
     std::vector<Scene*> LoadedScenes() const;
     Scene* FindScene(const std::string& name) const;
-    void DontDestroyOnLoad(GameObject& object);
+    void KeepAcrossLoads(SceneObject& object);
     // Moves a root object and its descendants to another scene.
-    void MoveSubtree(GameObject& root, Scene& to);
+    void MoveSubtree(SceneObject& root, Scene& to);
     // Raised after a scene has been loaded and its objects awoken.
-    CallbackList<Scene*, LoadSceneMode>& SceneLoaded() { return sceneLoaded_; }
+    CallbackList<Scene*, LoadMode>& SceneLoaded() { return loadedEvent_; }
 
     // --- destruction
     // Takes effect at the end of the frame, or after `delay` scaled seconds.
@@ -145,7 +145,7 @@ public:
 
     // --- queries over the loaded scenes
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindFirst(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachComponent(
             [&](Component& c) {
@@ -159,7 +159,7 @@ public:
         return found;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachComponent(
             [&](Component& c) {
@@ -172,7 +172,7 @@ public:
     // Calls fn on every alive component of loaded scenes until it returns false.
     void ForEachComponent(const std::function<bool(Component&)>& fn, bool includeInactive = false) const;
     // An active object by root name or "Root/Child/..." path; nullptr when none.
-    GameObject* FindGameObject(const std::string& nameOrPath) const;
+    SceneObject* FindSceneObject(const std::string& nameOrPath) const;
 
     // --- exception containment
     // Logs the error naming the call and the object; the caller goes on.
@@ -186,10 +186,10 @@ public:
         }
     }
 
-    // --- internal, used by GameObject and Component
+    // --- internal, used by SceneObject and Component
     void OnComponentAdded(Component& c);
     void OnEnabledChanged(Component& c);
-    void OnHierarchyActivation(GameObject& root);
+    void OnHierarchyActivation(SceneObject& root);
 
 private:
     struct DispatchList {
@@ -209,10 +209,10 @@ private:
 
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
-    void SetHierarchyActive(GameObject& go, bool active);
-    void DestroyGameObjectNow(GameObject& go);
+    void SetHierarchyActive(SceneObject& go, bool active);
+    void DestroySceneObjectNow(SceneObject& go);
     void DestroyComponentNow(Component& c);
-    void CallOnDestroy(GameObject& go);
+    void CallOnDestroy(SceneObject& go);
     void RunStarts();
     template <void (Component::*Call)()>
     void Walk(DispatchList& list, const char* name);
@@ -269,21 +269,21 @@ private:
     std::vector<std::function<void()>> frameEndActions_;
     std::vector<std::function<void()>> frameEndRunning_;
 
-    CallbackList<Scene*, LoadSceneMode> sceneLoaded_;
+    CallbackList<Scene*, LoadMode> loadedEvent_;
     Engine* previous_ = nullptr;
 };
 
 // Facade over the current engine.
 void Destroy(Object* object, double delay = 0.0);
 void DestroyImmediate(Object* object);
-void DontDestroyOnLoad(GameObject& object);
+void KeepAcrossLoads(SceneObject& object);
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    return Engine::Current().FindObjectOfType<T>(includeInactive);
+T* FindFirst(bool includeInactive = false) {
+    return Engine::Current().FindFirst<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+std::vector<T*> FindAll(bool includeInactive = false) {
+    return Engine::Current().FindAll<T>(includeInactive);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneLoader.h"
 
 #include <algorithm>
 
@@ -112,7 +113,7 @@ void FieldTraits<LayerMask>::Read(LayerMask& out, const Json& j, ReadContext& ct
     ctx.Error("expected a layer mask: a list of layer names or a number");
 }
 
-void ReadObjectRef(Ref<GameObject>& out, const Json& j, ReadContext& ctx) {
+void ReadObjectRef(Ref<SceneObject>& out, const Json& j, ReadContext& ctx) {
     if (j.is_null()) {
         out.Reset();
         return;
@@ -121,16 +122,16 @@ void ReadObjectRef(Ref<GameObject>& out, const Json& j, ReadContext& ctx) {
         ReportType(ctx, "an object reference (a path or \"#id\")", j);
         return;
     }
-    GameObject* go = ctx.ResolveObject(j.get<std::string>());
+    SceneObject* go = ctx.ResolveObject(j.get<std::string>());
     if (!go) {
         ctx.Error("no object '" + j.get<std::string>() + "'");
         return;
     }
-    out = Ref<GameObject>(go);
+    out = Ref<SceneObject>(go);
 }
 
 Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_info& type,
-                            const std::function<Component*(GameObject&)>& pick) {
+                            const std::function<Component*(SceneObject&)>& pick) {
     if (j.is_null()) return nullptr;
     std::string object;
     std::string component;
@@ -157,14 +158,14 @@ Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_inf
                 ctx.Error("component '" + object + "' is not a " + wanted);
                 return nullptr;
             }
-            if (!info && !pick(c->GetGameObject())) {
+            if (!info && !pick(c->GetSceneObject())) {
                 ctx.Error("component '" + object + "' is not a " + wanted);
                 return nullptr;
             }
             return c;
         }
     }
-    GameObject* go = ctx.ResolveObject(object);
+    SceneObject* go = ctx.ResolveObject(object);
     if (!go) {
         ctx.Error("no object '" + object + "'");
         return nullptr;
@@ -172,7 +173,7 @@ Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_inf
     if (!component.empty()) {
         const TypeInfo* info = TypeRegistry::Find(component);
         if (!info || !info->isComponent) {
-            ctx.Error("unknown component type '" + component + "'");
+            ctx.Error(UnknownComponentTypeMessage(component));
             return nullptr;
         }
         for (const auto& c : go->Components()) {
@@ -330,21 +331,21 @@ std::vector<std::pair<const MethodInfo*, const TypeInfo*>> TypeInfo::FindMethods
     return out;
 }
 
-Component* AddComponentByName(GameObject& go, const std::string& typeName) {
+Component* AddComponentByName(SceneObject& go, const std::string& typeName) {
     const TypeInfo* info = TypeRegistry::Find(typeName);
     if (!info || !info->isComponent || !info->create) return nullptr;
     return &go.AddComponentInternal(info->create(), info->callbackMask);
 }
 
-bool ArgTraits<GameObject*>::Parse(const Json& j, Value& out, ReadContext& ctx) {
+bool ArgTraits<SceneObject*>::Parse(const Json& j, Value& out, ReadContext& ctx) {
     if (j.is_null()) {
-        out = Ref<GameObject>();
+        out = Ref<SceneObject>();
         return true;
     }
     if (!j.is_string()) return false;
-    GameObject* go = ctx.ResolveObject(j.get<std::string>());
+    SceneObject* go = ctx.ResolveObject(j.get<std::string>());
     if (!go) return false;
-    out = Ref<GameObject>(go);
+    out = Ref<SceneObject>(go);
     return true;
 }
 

@@ -31,7 +31,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/math/Math.h"
 
@@ -48,7 +48,7 @@ public:
     virtual void Error(const std::string& message) = 0;
     // Resolves a reference text ("Path/To/Object" or "#id"); nullptr when it
     // does not resolve (the caller reports).
-    virtual GameObject* ResolveObject(const std::string& ref) = 0;
+    virtual SceneObject* ResolveObject(const std::string& ref) = 0;
     // Resolves "#id" of a component; nullptr when unknown.
     virtual Component* ResolveComponentId(const std::string& id) = 0;
     void Push(std::string segment) { path_.push_back(std::move(segment)); }
@@ -74,7 +74,7 @@ std::string KeySegment(const std::string& key);
 std::string IndexSegment(std::size_t index);
 
 // A constant argument or a dynamic argument of a scene-event call.
-using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, Ref<GameObject>, Ref<Component>,
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, Ref<SceneObject>, Ref<Component>,
                            std::shared_ptr<Asset>>;
 
 // ------------------------------------------------------------------ enums
@@ -268,18 +268,18 @@ struct FieldTraits<std::vector<T>> {
 };
 
 // Object and component references: "Path/To/Object", "#id", or null.
-void ReadObjectRef(Ref<GameObject>& out, const Json& j, ReadContext& ctx);
+void ReadObjectRef(Ref<SceneObject>& out, const Json& j, ReadContext& ctx);
 Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_info& type,
-                            const std::function<Component*(GameObject&)>& pick);
+                            const std::function<Component*(SceneObject&)>& pick);
 
 template <>
-struct FieldTraits<Ref<GameObject>> {
-    static void Read(Ref<GameObject>& out, const Json& j, ReadContext& ctx) { ReadObjectRef(out, j, ctx); }
+struct FieldTraits<Ref<SceneObject>> {
+    static void Read(Ref<SceneObject>& out, const Json& j, ReadContext& ctx) { ReadObjectRef(out, j, ctx); }
 };
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(Ref<T>& out, const Json& j, ReadContext& ctx) {
-        Component* c = ReadComponentRef(j, ctx, typeid(T), [](GameObject& go) -> Component* {
+        Component* c = ReadComponentRef(j, ctx, typeid(T), [](SceneObject& go) -> Component* {
             return go.GetComponent<T>();
         });
         if (c) out = Ref<T>(dynamic_cast<T*>(c));
@@ -379,13 +379,13 @@ struct ArgTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Value To(E e) { return static_cast<std::int64_t>(e); }
 };
 template <>
-struct ArgTraits<GameObject*> {
+struct ArgTraits<SceneObject*> {
     static bool Parse(const Json& j, Value& out, ReadContext& ctx);
-    static GameObject* From(const Value& v) {
-        if (auto* r = std::get_if<Ref<GameObject>>(&v)) return r->Checked();
+    static SceneObject* From(const Value& v) {
+        if (auto* r = std::get_if<Ref<SceneObject>>(&v)) return r->Checked();
         return nullptr;
     }
-    static Value To(GameObject* g) { return Ref<GameObject>(g); }
+    static Value To(SceneObject* g) { return Ref<SceneObject>(g); }
 };
 template <class T>
 struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
@@ -394,7 +394,7 @@ struct ArgTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             out = Ref<Component>();
             return true;
         }
-        Component* c = ReadComponentRef(j, ctx, typeid(T), [](GameObject& go) -> Component* {
+        Component* c = ReadComponentRef(j, ctx, typeid(T), [](SceneObject& go) -> Component* {
             return go.GetComponent<T>();
         });
         if (!c) return false;
@@ -531,7 +531,7 @@ TypeInfo& RegisterRecord(const std::string& name) {
 }
 
 // Adds a component of a registered type by name; nullptr when unknown or abstract.
-Component* AddComponentByName(GameObject& go, const std::string& typeName);
+Component* AddComponentByName(SceneObject& go, const std::string& typeName);
 
 }  // namespace platform
 

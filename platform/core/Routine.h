@@ -14,7 +14,7 @@
 //   EndOfFrame()       the end of the current frame (after rendering).
 //   Until(pred)        the first later frame at which pred() is true.
 //   While(pred)        the first later frame at which pred() is false.
-//   a shared_ptr to an AsyncOperation: the first frame at which it is done
+//   a shared_ptr to an PendingOperation: the first frame at which it is done
 //                      (at once when already done); yields the pointer.
 //   another Routine:   runs it as a child at once; resumes when it ends.
 // A routine ends when it returns, when stopped, or when its component's object
@@ -28,7 +28,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/PendingOperation.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ struct RoutineRecord {
     std::int64_t waitFrame = 0;   // frame in which the wait began
     double waitUntil = 0.0;       // target time for Scaled / Real waits
     const std::function<bool()>* predicate = nullptr;
-    const AsyncOperation* async = nullptr;
+    const PendingOperation* async = nullptr;
     std::uint32_t generation = 0;
     bool active = false;
     bool running = false;
@@ -185,12 +185,12 @@ inline detail::PredicateAwaiter While(std::function<bool()> pred) {
     return {detail::WaitKind::While, std::move(pred)};
 }
 template <class T>
-    requires std::is_base_of_v<AsyncOperation, T>
+    requires std::is_base_of_v<PendingOperation, T>
 detail::AsyncAwaiter<T> Await(std::shared_ptr<T> op) {
     return {std::move(op)};
 }
 template <class T>
-    requires std::is_base_of_v<AsyncOperation, T>
+    requires std::is_base_of_v<PendingOperation, T>
 detail::AsyncAwaiter<T> operator co_await(std::shared_ptr<T> op) {
     return {std::move(op)};
 }

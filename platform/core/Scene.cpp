@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -11,23 +11,23 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 
 Scene::~Scene() = default;
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    std::vector<GameObject*> roots;
+std::vector<SceneObject*> Scene::GetRootSceneObjects() const {
+    std::vector<SceneObject*> roots;
     for (const auto& o : objects_) {
         if (o->IsAlive() && o->GetTransform().GetParent() == nullptr) roots.push_back(o.get());
     }
     return roots;
 }
 
-std::unique_ptr<GameObject> Scene::Take(GameObject* object) {
+std::unique_ptr<SceneObject> Scene::Take(SceneObject* object) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == object; });
     if (it == objects_.end()) return nullptr;
-    std::unique_ptr<GameObject> out = std::move(*it);
+    std::unique_ptr<SceneObject> out = std::move(*it);
     objects_.erase(it);
     return out;
 }
 
-void Scene::Adopt(std::unique_ptr<GameObject> object) {
+void Scene::Adopt(std::unique_ptr<SceneObject> object) {
     object->scene_ = this;
     objects_.push_back(std::move(object));
 }

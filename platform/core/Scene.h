@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class GameObject;
+class SceneObject;
 
 class Scene {
 public:
@@ -20,26 +20,26 @@ public:
     int GetBuildIndex() const { return buildIndex_; }
     bool IsLoaded() const { return loaded_; }
     // Root objects in creation order (alive ones).
-    std::vector<GameObject*> GetRootGameObjects() const;
+    std::vector<SceneObject*> GetRootSceneObjects() const;
     // Every object of the scene, parents before children.
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
     std::size_t ObjectCount() const { return objects_.size(); }
 
 private:
     friend class Engine;
-    friend class GameObject;
+    friend class SceneObject;
     friend class Transform;
     friend class SceneLoader;
 
-    std::unique_ptr<GameObject> Take(GameObject* object);
-    void Adopt(std::unique_ptr<GameObject> object);
+    std::unique_ptr<SceneObject> Take(SceneObject* object);
+    void Adopt(std::unique_ptr<SceneObject> object);
     void PurgeDead();
 
     std::string name_;
     int buildIndex_;
     bool loaded_ = false;
     bool hasDead_ = false;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
 };
 
 }  // namespace platform

@@ -64,14 +64,14 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, ReadCo
         }
         PersistentCall call;
         const std::string target = l["target"].get<std::string>();
-        GameObject* go = ctx.ResolveObject(target);
+        SceneObject* go = ctx.ResolveObject(target);
         if (!go) {
             PathScope s(ctx, ".target");
             ctx.Error("no object '" + target + "'");
             continue;
         }
-        call.targetObject = Ref<GameObject>(go);
-        std::string typeName = "GameObject";
+        call.targetObject = Ref<SceneObject>(go);
+        std::string typeName = "SceneObject";
         if (l.contains("component")) {
             if (!l["component"].is_string()) {
                 PathScope s(ctx, ".component");
@@ -134,7 +134,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, ReadCo
                     bool failed = false;
                     explicit Quiet(ReadContext& o) : outer(o) {}
                     void Error(const std::string&) override { failed = true; }
-                    GameObject* ResolveObject(const std::string& r) override { return outer.ResolveObject(r); }
+                    SceneObject* ResolveObject(const std::string& r) override { return outer.ResolveObject(r); }
                     Component* ResolveComponentId(const std::string& id) override {
                         return outer.ResolveComponentId(id);
                     }

@@ -15,8 +15,8 @@ namespace platform {
 
 // One listener bound in the scene file.
 struct PersistentCall {
-    Ref<GameObject> targetObject;   // the listener's object
-    Ref<Component> targetComponent; // unset for GameObject methods
+    Ref<SceneObject> targetObject;   // the listener's object
+    Ref<Component> targetComponent; // unset for SceneObject methods
     const TypeInfo* type = nullptr;
     const MethodInfo* method = nullptr;
     std::vector<Value> args;

@@ -14,8 +14,8 @@ constexpr int kMaxTemplateDepth = 16;
 
 struct Scope {
     std::string file;
-    GameObject* templateRoot = nullptr;  // null: the scene scope
-    std::map<std::string, GameObject*> objectIds;
+    SceneObject* templateRoot = nullptr;  // null: the scene scope
+    std::map<std::string, SceneObject*> objectIds;
     std::map<std::string, Component*> componentIds;
 };
 
@@ -30,7 +30,7 @@ struct PendingFields {
 };
 
 struct PendingParent {
-    GameObject* object;
+    SceneObject* object;
     std::string ref;
     Scope* scope;
     std::string file;
@@ -44,7 +44,7 @@ public:
     Context(Builder& b, Scope& scope, std::string file, std::string basePath)
         : builder_(b), scope_(scope), file_(std::move(file)), base_(std::move(basePath)) {}
     void Error(const std::string& message) override;
-    GameObject* ResolveObject(const std::string& ref) override;
+    SceneObject* ResolveObject(const std::string& ref) override;
     Component* ResolveComponentId(const std::string& id) override;
 
 private:
@@ -64,14 +64,14 @@ public:
         problems.push_back(LoadProblem{file, path, message});
     }
 
-    Scope& NewScope(const std::string& file, GameObject* root) {
+    Scope& NewScope(const std::string& file, SceneObject* root) {
         scopes_.push_back(std::make_unique<Scope>());
         scopes_.back()->file = file;
         scopes_.back()->templateRoot = root;
         return *scopes_.back();
     }
 
-    GameObject* Resolve(Scope& scope, const std::string& ref) {
+    SceneObject* Resolve(Scope& scope, const std::string& ref) {
         if (ref.empty()) return nullptr;
         if (ref[0] == '#') {
             auto it = scope.objectIds.find(ref.substr(1));
@@ -80,14 +80,14 @@ public:
         if (scope.templateRoot) {
             if (ref == ".") return scope.templateRoot;
             Transform* t = scope.templateRoot->GetTransform().Find(ref);
-            return t ? &t->GetGameObject() : nullptr;
+            return t ? &t->GetSceneObject() : nullptr;
         }
         const auto slash = ref.find('/');
         const std::string first = ref.substr(0, slash);
         for (const auto& o : scene_.Objects()) {
             if (!o->IsAlive() || o->GetTransform().GetParent() || o->GetName() != first) continue;
             if (slash == std::string::npos) return o.get();
-            if (Transform* t = o->GetTransform().Find(ref.substr(slash + 1))) return &t->GetGameObject();
+            if (Transform* t = o->GetTransform().Find(ref.substr(slash + 1))) return &t->GetSceneObject();
         }
         return nullptr;
     }
@@ -98,7 +98,7 @@ public:
     }
 
     // Pass 1: objects and components, without field values.
-    GameObject* BuildObject(const Json& j, const std::string& file, const std::string& path, Scope& scope,
+    SceneObject* BuildObject(const Json& j, const std::string& file, const std::string& path, Scope& scope,
                             Transform* parent, int depth) {
         if (!j.is_object()) {
             Problem(file, path, "an object entry must be a JSON object");
@@ -111,12 +111,12 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!kKeys.count(it.key())) Problem(file, path + KeySegment(it.key()), "unknown key '" + it.key() + "'");
         }
-        std::string name = "GameObject";
+        std::string name = "SceneObject";
         if (j.contains("name")) {
             if (j["name"].is_string()) name = j["name"].get<std::string>();
             else Problem(file, path + ".name", "expected a text");
         }
-        GameObject& go = GameObject::Create(name, &scene_);
+        SceneObject& go = SceneObject::Create(name, &scene_);
         if (parent) go.GetTransform().SetParent(parent, false);
         ApplyObjectProperties(go, j, file, path, scope);
         if (j.contains("parent")) {
@@ -142,7 +142,7 @@ public:
         return &go;
     }
 
-    void BuildChildren(GameObject& go, const Json& j, const std::string& file, const std::string& path,
+    void BuildChildren(SceneObject& go, const Json& j, const std::string& file, const std::string& path,
                        Scope& scope, int depth) {
         if (!j.contains("children")) return;
         const Json& kids = j["children"];
@@ -155,7 +155,7 @@ public:
         }
     }
 
-    void RegisterId(Scope& scope, const Json& j, GameObject& go, const std::string& file, const std::string& path) {
+    void RegisterId(Scope& scope, const Json& j, SceneObject& go, const std::string& file, const std::string& path) {
         if (!j.contains("id")) return;
         if (!j["id"].is_string() || j["id"].get<std::string>().empty()) {
             Problem(file, path + ".id", "an id must be a non-empty text");
@@ -169,7 +169,7 @@ public:
         scope.objectIds[id] = &go;
     }
 
-    void ApplyObjectProperties(GameObject& go, const Json& j, const std::string& file, const std::string& path,
+    void ApplyObjectProperties(SceneObject& go, const Json& j, const std::string& file, const std::string& path,
                                Scope& scope) {
         RegisterId(scope, j, go, file, path);
         Context ctx(*this, scope, file, path);
@@ -220,7 +220,7 @@ public:
         }
     }
 
-    void BuildComponent(GameObject& go, const Json& c, const std::string& file, const std::string& path,
+    void BuildComponent(SceneObject& go, const Json& c, const std::string& file, const std::string& path,
                         Scope& scope) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             Problem(file, path, "a component needs a \"type\"");
@@ -229,7 +229,7 @@ public:
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::Find(typeName);
         if (!info || !info->isComponent) {
-            Problem(file, path + ".type", "unknown component type '" + typeName + "'");
+            Problem(file, path + ".type", UnknownComponentTypeMessage(typeName));
             return;
         }
         Component* comp = nullptr;
@@ -261,7 +261,7 @@ public:
         pending_.push_back(PendingFields{comp, info, &c, &scope, file, path, false});
     }
 
-    GameObject* BuildTemplateInstance(const Json& j, const std::string& file, const std::string& path, Scope& scope,
+    SceneObject* BuildTemplateInstance(const Json& j, const std::string& file, const std::string& path, Scope& scope,
                                       Transform* parent, int depth) {
         static const std::set<std::string> kKeys = {"template", "id", "name", "tag", "layer", "active", "position",
                                                     "rotation", "scale", "parent", "overrides", "children"};
@@ -283,7 +283,7 @@ public:
             Problem(file, path + ".template", "template '" + name + "': " + error);
             return nullptr;
         }
-        GameObject* root = InstantiateTemplate(*tmpl, parent, depth + 1);
+        SceneObject* root = InstantiateTemplate(*tmpl, parent, depth + 1);
         if (!root) return nullptr;
         if (j.contains("name")) {
             if (j["name"].is_string()) root->SetName(j["name"].get<std::string>());
@@ -302,10 +302,10 @@ public:
             } else {
                 for (auto it = ov.begin(); it != ov.end(); ++it) {
                     const std::string opath = path + ".overrides" + KeySegment(it.key());
-                    GameObject* target = root;
+                    SceneObject* target = root;
                     if (!it.key().empty() && it.key() != ".") {
                         Transform* t = root->GetTransform().Find(it.key());
-                        target = t ? &t->GetGameObject() : nullptr;
+                        target = t ? &t->GetSceneObject() : nullptr;
                     }
                     if (!target) {
                         Problem(file, opath, "the template has no child '" + it.key() + "'");
@@ -319,7 +319,7 @@ public:
                         const std::string cpath = opath + KeySegment(ct.key());
                         const TypeInfo* info = TypeRegistry::Find(ct.key());
                         if (!info || !info->isComponent) {
-                            Problem(file, cpath, "unknown component type '" + ct.key() + "'");
+                            Problem(file, cpath, UnknownComponentTypeMessage(ct.key()));
                             continue;
                         }
                         Component* found = nullptr;
@@ -346,9 +346,9 @@ public:
         return root;
     }
 
-    GameObject* InstantiateTemplate(const Template& tmpl, Transform* parent, int depth) {
+    SceneObject* InstantiateTemplate(const Template& tmpl, Transform* parent, int depth) {
         Scope& inner = NewScope(tmpl.File(), nullptr);
-        GameObject* root = BuildObject(tmpl.Root(), tmpl.File(), "$", inner, parent, depth);
+        SceneObject* root = BuildObject(tmpl.Root(), tmpl.File(), "$", inner, parent, depth);
         inner.templateRoot = root;
         return root;
     }
@@ -356,7 +356,7 @@ public:
     // Passes 2 and 3: parents by reference, then field values.
     void Resolve() {
         for (PendingParent& p : parents_) {
-            GameObject* target = Resolve(*p.scope, p.ref);
+            SceneObject* target = Resolve(*p.scope, p.ref);
             if (!target) {
                 Problem(p.file, p.path, "no object '" + p.ref + "'");
                 continue;
@@ -405,10 +405,23 @@ private:
 };
 
 void Context::Error(const std::string& message) { builder_.Problem(file_, base_ + Path().substr(1), message); }
-GameObject* Context::ResolveObject(const std::string& ref) { return builder_.Resolve(scope_, ref); }
+SceneObject* Context::ResolveObject(const std::string& ref) { return builder_.Resolve(scope_, ref); }
 Component* Context::ResolveComponentId(const std::string& id) { return builder_.ResolveComponent(scope_, id); }
 
 }  // namespace
+
+std::string UnknownComponentTypeMessage(const std::string& typeName) {
+    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
+        {"Rigidbody", "PhysicsBody"},
+        {"RectTransform", "UiRect"},
+        {"ScrollRect", "ScrollView"},
+        {"CanvasGroup", "UiGroup"},
+    };
+    for (const auto& [old, current] : kRenamed)
+        if (typeName == old)
+            return "unknown component type '" + typeName + "' (renamed: use '" + std::string(current) + "')";
+    return "unknown component type '" + typeName + "'";
+}
 
 bool ParseJsonDocument(const std::string& text, const std::string& file, Json& out, LoadProblem& problem) {
     // ParseJson turns every parser exception (a number too large for a double
@@ -471,19 +484,19 @@ std::vector<LoadProblem> SceneLoader::Build(const Json& doc, const std::string& 
     return b.problems;
 }
 
-GameObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+SceneObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
                                      Transform* parent) {
     Engine& engine = Engine::Current();
     Scene& staging = engine.CreateStagingScene("(instantiate)");
     Builder b(staging);
-    GameObject* root = b.InstantiateTemplate(tmpl, nullptr, 0);
+    SceneObject* root = b.InstantiateTemplate(tmpl, nullptr, 0);
     b.Resolve();
     if (!b.problems.empty() || !root) {
         for (const auto& p : b.problems) Log::Error(p.ToString());
         engine.UnloadScene(staging);
         return nullptr;
     }
-    Scene* target = parent ? parent->GetGameObject().GetScene() : engine.GetActiveScene();
+    Scene* target = parent ? parent->GetSceneObject().GetScene() : engine.ActiveScene();
     if (!target) target = &engine.CreateScene("Untitled");
     engine.MoveSubtree(*root, *target);
     engine.UnloadScene(staging);
@@ -493,7 +506,7 @@ GameObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& positi
     return root;
 }
 
-GameObject* SceneLoader::Instantiate(const std::string& templateName, const Vector3& position,
+SceneObject* SceneLoader::Instantiate(const std::string& templateName, const Vector3& position,
                                      const Quaternion& rotation, Transform* parent) {
     std::string error;
     auto tmpl = Assets::Load<Template>(templateName, error);

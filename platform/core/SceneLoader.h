@@ -31,6 +31,10 @@
 
 namespace platform {
 
+// "unknown component type 'X'", naming the current name when X is one this
+// engine used to accept, so an old scene file says what to change.
+std::string UnknownComponentTypeMessage(const std::string& typeName);
+
 struct LoadProblem {
     std::string file;
     std::string path;  // JSON path, "$" for the document
@@ -59,9 +63,9 @@ public:
     // Instantiates a template into the active scene (or under `parent`), at a
     // world pose, active and awoken. Logs the problems and returns nullptr when
     // the template is invalid.
-    static GameObject* Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+    static SceneObject* Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent = nullptr);
-    static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+    static SceneObject* Instantiate(const std::string& templateName, const Vector3& position,
                                    const Quaternion& rotation, Transform* parent = nullptr);
 };
 

@@ -11,7 +11,7 @@ float Time::GetTimeScale() { return Engine::Current().TimeScale(); }
 void Time::SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
 double Time::ScaledTime() { return Engine::Current().ScaledTime(); }
 double Time::UnscaledTime() { return Engine::Current().UnscaledTime(); }
-double Time::RealtimeSinceStartup() { return Engine::Current().RealtimeSinceStartup(); }
+double Time::RealSecondsSinceStart() { return Engine::Current().RealSecondsSinceStart(); }
 std::int64_t Time::FrameCount() { return Engine::Current().FrameCount(); }
 
 int Application::TargetFrameRate() { return Engine::Current().TargetFrameRate(); }

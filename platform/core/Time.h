@@ -50,7 +50,7 @@ public:
     // Unscaled seconds since start, as of the current frame.
     static double UnscaledTime();
     // Real seconds since start, read from the clock now.
-    static double RealtimeSinceStartup();
+    static double RealSecondsSinceStart();
     static std::int64_t FrameCount();
 };
 
@@ -62,7 +62,7 @@ public:
     // The platform the app believes it runs on ("Android" on phones).
     static bool IsMobilePlatform();
     static void SetMobilePlatform(bool mobile);
-    // Asks the engine to stop after the current frame (OnApplicationQuit first).
+    // Asks the engine to stop after the current frame (OnAppQuit first).
     static void Quit();
 };
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
@@ -106,19 +106,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     MarkChanged();
 
     // A child lives in its parent's scene.
-    GameObject& go = GetGameObject();
-    if (parent_ && parent_->GetGameObject().GetScene() != go.GetScene()) {
+    SceneObject& go = GetSceneObject();
+    if (parent_ && parent_->GetSceneObject().GetScene() != go.GetScene()) {
         Scene* from = go.GetScene();
-        Scene* to = parent_->GetGameObject().GetScene();
-        std::vector<GameObject*> subtree;
+        Scene* to = parent_->GetSceneObject().GetScene();
+        std::vector<SceneObject*> subtree;
         std::vector<Transform*> stack{this};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
-            subtree.push_back(&t->GetGameObject());
+            subtree.push_back(&t->GetSceneObject());
             for (Transform* c : t->children_) stack.push_back(c);
         }
-        for (GameObject* o : subtree) to->Adopt(from->Take(o));
+        for (SceneObject* o : subtree) to->Adopt(from->Take(o));
     }
 
     if (worldPositionStays) {
@@ -152,7 +152,7 @@ Transform* Transform::Find(const std::string& path) const {
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : t->children_) {
-            if (c->IsAlive() && c->GetGameObject().GetName() == part) {
+            if (c->IsAlive() && c->GetSceneObject().GetName() == part) {
                 next = c;
                 break;
             }

@@ -1,5 +1,5 @@
 #pragma once
-// Position, rotation and scale of a GameObject, relative to its parent.
+// Position, rotation and scale of a SceneObject, relative to its parent.
 // Conventions (see platform/math/Math.h): X right, Y up, Z forward; Euler
 // angles in degrees. World values are computed from the parent chain.
 #include <cstdint>
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Engine;
     friend class Scene;
 

@@ -67,12 +67,12 @@ void Input::SetAxis(const std::string& name, float value) { Writer().SetAxis(Axi
 void Input::PressButton(const std::string& name) { Writer().QueueTap(ButtonId(name)); }
 void Input::HoldButton(const std::string& name) { Writer().QueueHold(ButtonId(name)); }
 void Input::ReleaseButton(const std::string& name) { Writer().QueueRelease(ButtonId(name)); }
-void Input::AddTouch(int fingerId, Vector2 position) { Writer().QueueTouch(fingerId, TouchPhase::Began, position); }
-void Input::MoveTouch(int fingerId, Vector2 position) { Writer().QueueTouch(fingerId, TouchPhase::Moved, position); }
+void Input::AddTouch(int fingerId, Vector2 position) { Writer().QueueTouch(fingerId, TouchStage::Began, position); }
+void Input::MoveTouch(int fingerId, Vector2 position) { Writer().QueueTouch(fingerId, TouchStage::Moved, position); }
 // Lifted where the finger is once the changes queued before apply.
-void Input::EndTouch(int fingerId) { Writer().QueueTouch(fingerId, TouchPhase::Ended, InputSystem::kKeepPosition); }
+void Input::EndTouch(int fingerId) { Writer().QueueTouch(fingerId, TouchStage::Ended, InputSystem::kKeepPosition); }
 void Input::CancelTouch(int fingerId) {
-    Writer().QueueTouch(fingerId, TouchPhase::Canceled, InputSystem::kKeepPosition);
+    Writer().QueueTouch(fingerId, TouchStage::Canceled, InputSystem::kKeepPosition);
 }
 void Input::SetMousePosition(Vector2 position) { Writer().SetMousePosition(position); }
 void Input::PressMouseButton(int button) { Writer().QueueMouse(button, true, false, false); }

@@ -145,21 +145,21 @@ void InputSystem::MouseNow(int button, bool tap, bool hold, bool release) {
     if (release) Apply(b, Op::Release);
 }
 
-void InputSystem::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+void InputSystem::QueueTouch(int fingerId, TouchStage phase, Vector2 position) {
     queuedTouches_.push_back(QueuedTouch{fingerId, phase, position});
 }
 
-void InputSystem::TouchNow(int fingerId, TouchPhase phase, Vector2 position) { ApplyTouch(fingerId, phase, position); }
+void InputSystem::TouchNow(int fingerId, TouchStage phase, Vector2 position) { ApplyTouch(fingerId, phase, position); }
 
-void InputSystem::ApplyTouch(int fingerId, TouchPhase phase, Vector2 position) {
+void InputSystem::ApplyTouch(int fingerId, TouchStage phase, Vector2 position) {
     TouchSlot* slot = nullptr;
     for (auto& s : touches_)
         if (s.used && s.touch.fingerId == fingerId) slot = &s;
     switch (phase) {
-        case TouchPhase::Began:
+        case TouchStage::Began:
             if (slot) {
                 // Already down: a new contact at a new place reads as a move.
-                ApplyTouch(fingerId, TouchPhase::Moved, position);
+                ApplyTouch(fingerId, TouchStage::Moved, position);
                 return;
             }
             for (auto& s : touches_) {
@@ -168,30 +168,30 @@ void InputSystem::ApplyTouch(int fingerId, TouchPhase phase, Vector2 position) {
                     s.used = true;
                     s.touch.fingerId = fingerId;
                     s.touch.position = position;
-                    s.touch.phase = TouchPhase::Began;
+                    s.touch.phase = TouchStage::Began;
                     break;
                 }
             }
             break;  // more fingers than slots: the extra one is ignored
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary:
+        case TouchStage::Moved:
+        case TouchStage::Stationary:
             if (!slot) return;
             slot->touch.deltaPosition += position - slot->touch.position;
             slot->touch.position = position;
-            if (slot->touch.phase != TouchPhase::Began && slot->touch.deltaPosition != Vector2(0.0f))
-                slot->touch.phase = TouchPhase::Moved;
+            if (slot->touch.phase != TouchStage::Began && slot->touch.deltaPosition != Vector2(0.0f))
+                slot->touch.phase = TouchStage::Moved;
             break;
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled:
+        case TouchStage::Ended:
+        case TouchStage::Canceled:
             if (!slot) return;
             if (!std::isnan(position.x)) {
                 slot->touch.deltaPosition += position - slot->touch.position;
                 slot->touch.position = position;
             }
-            if (slot->touch.phase == TouchPhase::Began) {
+            if (slot->touch.phase == TouchStage::Began) {
                 // Every touch shows Began for one frame before it ends.
                 slot->endNext = true;
-                slot->endCanceled = phase == TouchPhase::Canceled;
+                slot->endCanceled = phase == TouchStage::Canceled;
             } else {
                 slot->touch.phase = phase;
             }
@@ -235,16 +235,16 @@ void InputSystem::OnFrameStart(float unscaledDeltaTime) {
     }
     for (auto& s : touches_) {
         if (!s.used) continue;
-        if (s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled) {
+        if (s.touch.phase == TouchStage::Ended || s.touch.phase == TouchStage::Canceled) {
             s = TouchSlot{};
             continue;
         }
         s.touch.deltaPosition = Vector2(0.0f);
         if (s.endNext) {
-            s.touch.phase = s.endCanceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            s.touch.phase = s.endCanceled ? TouchStage::Canceled : TouchStage::Ended;
             s.endNext = false;
         } else {
-            s.touch.phase = TouchPhase::Stationary;
+            s.touch.phase = TouchStage::Stationary;
         }
     }
     Recount();

@@ -77,8 +77,8 @@ public:
     void TapNow(int id);
     void HoldNow(int id);
     void ReleaseNow(int id);
-    void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);  // Began, Moved, Ended or Canceled
-    void TouchNow(int fingerId, TouchPhase phase, Vector2 position);
+    void QueueTouch(int fingerId, TouchStage phase, Vector2 position);  // Began, Moved, Ended or Canceled
+    void TouchNow(int fingerId, TouchStage phase, Vector2 position);
     void SetMousePosition(Vector2 position) { mousePosition_ = position; }
     void QueueMouse(int button, bool tap, bool hold, bool release);
     void MouseNow(int button, bool tap, bool hold, bool release);
@@ -110,13 +110,13 @@ private:
     };
     struct QueuedTouch {
         int fingerId;
-        TouchPhase phase;
+        TouchStage phase;
         Vector2 position;
     };
 
     void QueueButton(int id, Op op);
     static void Apply(ButtonState& b, Op op);
-    void ApplyTouch(int fingerId, TouchPhase phase, Vector2 position);
+    void ApplyTouch(int fingerId, TouchStage phase, Vector2 position);
     ButtonState* Slot(int id);
     const ButtonState* Slot(int id) const;
     void Recount();

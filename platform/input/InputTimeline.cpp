@@ -284,7 +284,7 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
         const Stroke& s = *active_[i].stroke;
         const double t = elapsed_ - active_[i].start;
         if (t + kTimeEpsilon >= s.duration) {
-            input.TouchNow(s.finger, TouchPhase::Ended, s.points.back());
+            input.TouchNow(s.finger, TouchStage::Ended, s.points.back());
             active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -297,7 +297,7 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
             const float f = span > 0.0f ? (along - s.distance[k - 1]) / span : 1.0f;
             at = Lerp(s.points[k - 1], s.points[k], f);
         }
-        input.TouchNow(s.finger, TouchPhase::Moved, at);
+        input.TouchNow(s.finger, TouchStage::Moved, at);
         ++i;
     }
 
@@ -312,7 +312,7 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
         for (int b : e.mousePress) input.MouseNow(b, true, false, false);
         for (int b : e.mouseHold) input.MouseNow(b, false, true, false);
         if (e.hasStroke) {
-            input.TouchNow(e.stroke.finger, TouchPhase::Began, e.stroke.points.front());
+            input.TouchNow(e.stroke.finger, TouchStage::Began, e.stroke.points.front());
             active_.push_back(ActiveStroke{&e.stroke, e.time});
         }
     }

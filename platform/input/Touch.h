@@ -4,13 +4,13 @@
 
 namespace platform {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchStage { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;                   // stable while the finger stays down
     Vector2 position{0.0f};             // screen pixels, origin bottom left
     Vector2 deltaPosition{0.0f};        // pixels moved since the previous frame
-    TouchPhase phase = TouchPhase::Began;
+    TouchStage phase = TouchStage::Began;
 };
 
 }  // namespace platform

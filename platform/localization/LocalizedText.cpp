@@ -1,6 +1,6 @@
 #include "platform/localization/LocalizedText.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/localization/Localization.h"
 #include "platform/ui/Text.h"
 
@@ -13,7 +13,7 @@ void LocalizedText::SetTerm(std::string newTerm) {
 
 void LocalizedText::Refresh() {
     Text* text = target.Get();
-    if (!text) text = GetGameObject().GetComponent<Text>();
+    if (!text) text = GetSceneObject().GetComponent<Text>();
     if (!text || term.empty()) return;
     text->SetText(Localization::GetTranslation(term));
 }

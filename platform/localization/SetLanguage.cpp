@@ -1,6 +1,6 @@
 #include "platform/localization/SetLanguage.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/localization/Localization.h"
 
@@ -8,7 +8,7 @@ namespace platform {
 
 bool SetLanguage::ApplyLanguage() {
     if (Localization::SetLanguage(language)) return true;
-    Log::Warning("SetLanguage on '" + GetGameObject().GetName() + "': no language '" + language + "'");
+    Log::Warning("SetLanguage on '" + GetSceneObject().GetName() + "': no language '" + language + "'");
     return false;
 }
 

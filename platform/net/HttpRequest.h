@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/PendingOperation.h"
 
 typedef void CURL;
 
@@ -45,7 +45,7 @@ struct HttpRequestOptions {
     HttpBodyKind body = HttpBodyKind::Text;
 };
 
-class HttpRequest final : public AsyncOperation {
+class HttpRequest final : public PendingOperation {
 public:
     // Starts a GET on HttpClient::Current(). Without a current client the
     // request is returned already finished as a ConnectionError.

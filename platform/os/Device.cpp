@@ -87,7 +87,7 @@ bool Device::LoadProfileJson(std::string_view text, const std::string& source) {
     DeviceProfile read = profile_;
     JsonRecordReader reader(parsed.value, "device");
     std::string orientation = ScreenOrientationName(read.orientation);
-    std::string reachability = NetworkReachabilityName(read.reachability);
+    std::string reachability = NetworkAccessName(read.reachability);
     reader.Read("platform", read.platform)
         .Read("memoryMb", read.memoryMb)
         .Read("screenWidth", read.screenWidth)
@@ -111,7 +111,7 @@ bool Device::LoadProfileJson(std::string_view text, const std::string& source) {
     check(read.sleepTimeout >= kSleepSystemSetting, "sleepTimeout", read.sleepTimeout, profile_.sleepTimeout);
     if (auto o = ParseScreenOrientation(orientation)) read.orientation = *o;
     else problems.push_back("device.orientation: unknown value");
-    if (auto r = ParseNetworkReachability(reachability)) read.reachability = *r;
+    if (auto r = ParseNetworkAccess(reachability)) read.reachability = *r;
     else problems.push_back("device.reachability: unknown value");
     profile_ = std::move(read);
 

@@ -50,7 +50,7 @@ public:
     float Dpi() const { return profile_.dpi; }
     ScreenOrientation Orientation() const { return profile_.orientation; }
     int SleepTimeout() const { return profile_.sleepTimeout; }
-    NetworkReachability Reachability() const { return profile_.reachability; }
+    NetworkAccess Reachability() const { return profile_.reachability; }
     const std::vector<std::string>& InstalledApps() const { return profile_.installedApps; }
 
     void SetPlatform(std::string platform) { profile_.platform = std::move(platform); }
@@ -61,7 +61,7 @@ public:
     // screen's long side does not match the new orientation, as a phone does.
     void SetOrientation(ScreenOrientation orientation);
     void SetSleepTimeout(int seconds) { profile_.sleepTimeout = seconds; }
-    void SetReachability(NetworkReachability reachability) { profile_.reachability = reachability; }
+    void SetReachability(NetworkAccess reachability) { profile_.reachability = reachability; }
     void SetInstalledApps(std::vector<std::string> packages) { profile_.installedApps = std::move(packages); }
     void InstallApp(const std::string& package);
     void UninstallApp(std::string_view package);

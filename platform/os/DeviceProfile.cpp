@@ -20,19 +20,19 @@ std::optional<ScreenOrientation> ParseScreenOrientation(std::string_view name) {
     return std::nullopt;
 }
 
-const char* NetworkReachabilityName(NetworkReachability reachability) {
+const char* NetworkAccessName(NetworkAccess reachability) {
     switch (reachability) {
-        case NetworkReachability::NotReachable: return "none";
-        case NetworkReachability::ReachableViaCarrierDataNetwork: return "carrier";
-        case NetworkReachability::ReachableViaLocalAreaNetwork: return "wifi";
+        case NetworkAccess::NotReachable: return "none";
+        case NetworkAccess::ReachableViaCarrierDataNetwork: return "carrier";
+        case NetworkAccess::ReachableViaLocalAreaNetwork: return "wifi";
     }
     return "?";
 }
 
-std::optional<NetworkReachability> ParseNetworkReachability(std::string_view name) {
-    for (auto r : {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
-                   NetworkReachability::ReachableViaLocalAreaNetwork})
-        if (name == NetworkReachabilityName(r)) return r;
+std::optional<NetworkAccess> ParseNetworkAccess(std::string_view name) {
+    for (auto r : {NetworkAccess::NotReachable, NetworkAccess::ReachableViaCarrierDataNetwork,
+                   NetworkAccess::ReachableViaLocalAreaNetwork})
+        if (name == NetworkAccessName(r)) return r;
     return std::nullopt;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkAccess { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 // Sleep timeout values besides a number of seconds.
 inline constexpr int kSleepNever = -1;
@@ -21,8 +21,8 @@ inline constexpr int kSleepSystemSetting = -2;
 const char* ScreenOrientationName(ScreenOrientation orientation);
 std::optional<ScreenOrientation> ParseScreenOrientation(std::string_view name);
 // "none", "carrier", "wifi".
-const char* NetworkReachabilityName(NetworkReachability reachability);
-std::optional<NetworkReachability> ParseNetworkReachability(std::string_view name);
+const char* NetworkAccessName(NetworkAccess reachability);
+std::optional<NetworkAccess> ParseNetworkAccess(std::string_view name);
 
 struct DeviceProfile {
     std::string platform = "Android";
@@ -33,7 +33,7 @@ struct DeviceProfile {
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     int sleepTimeout = kSleepSystemSetting;  // seconds, or kSleepNever / kSleepSystemSetting
     std::vector<std::string> installedApps;  // package identifiers
-    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    NetworkAccess reachability = NetworkAccess::ReachableViaLocalAreaNetwork;
 };
 
 }  // namespace platform

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/detail/PhysicsProxies.h"
 
 namespace platform {
@@ -27,11 +27,11 @@ void Collider::OnDestroy() {
     if (PhysicsWorld* w = PhysicsWorld::Find(Engine::CurrentOrNull())) w->FlushExitsOf(*this);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const {
+PhysicsBody* Collider::AttachedPhysicsBody() const {
     if (proxy_ && proxy_->attached) return proxy_->body ? proxy_->body->body : nullptr;
     for (Transform* t = &GetTransform(); t; t = t->GetParent()) {
-        for (const auto& c : t->GetGameObject().Components()) {
-            auto* body = dynamic_cast<Rigidbody*>(c.get());
+        for (const auto& c : t->GetSceneObject().Components()) {
+            auto* body = dynamic_cast<PhysicsBody*>(c.get());
             if (body && body->IsAlive() && body->IsActiveAndEnabled()) return body;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Base of the collision shapes (BoxCollider, SphereCollider, CapsuleCollider,
-// MeshCollider). A collider belongs to the nearest enabled Rigidbody on its
+// MeshCollider). A collider belongs to the nearest enabled PhysicsBody on its
 // object or its parents (it becomes part of that body's compound shape);
 // without one it is static. Static colliders may still be moved through their
 // transform; the world notices and follows.
@@ -23,7 +23,7 @@
 
 namespace platform {
 
-class Rigidbody;
+class PhysicsBody;
 class PhysicsWorld;
 template <class T>
 class TypeBuilder;
@@ -51,7 +51,7 @@ public:
     Vector3 center{0.0f};
 
     // The body this collider is part of; nullptr for a static collider.
-    Rigidbody* AttachedRigidbody() const;
+    PhysicsBody* AttachedPhysicsBody() const;
     // World-space box around the shape (zero-size at the centre when the
     // collider is disabled or on an inactive object).
     Bounds GetBounds() const;

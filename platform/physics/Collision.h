@@ -9,9 +9,9 @@
 namespace platform {
 
 class Collider;
-class Rigidbody;
+class PhysicsBody;
 class Transform;
-class GameObject;
+class SceneObject;
 
 struct ContactPoint {
     Vector3 point{0.0f};   // world position between the two surfaces
@@ -23,9 +23,9 @@ struct ContactPoint {
 
 struct Collision {
     Collider* collider = nullptr;      // the other collider
-    Rigidbody* rigidbody = nullptr;    // its body, nullptr when static
+    PhysicsBody* rigidbody = nullptr;    // its body, nullptr when static
     Transform* transform = nullptr;    // the other collider's transform
-    GameObject* gameObject = nullptr;  // the other collider's object
+    SceneObject* sceneObject = nullptr;  // the other collider's object
     // The other side's velocity minus this side's (units per second), before
     // the step that made the contact (enter) or at the exit.
     Vector3 relativeVelocity{0.0f};

@@ -1,6 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/detail/PhysicsProxies.h"
@@ -21,13 +21,13 @@ void MeshCollider::BuildShape(const Vector3& scale, bool onBody, detail::BuiltSh
     const auto& is = Indices();
     std::string error;
     if (!TriangleMesh::Validate(vs, is, error)) {
-        Log::Error("MeshCollider on '" + GetGameObject().GetName() + "': " + error + "; it has no shape");
+        Log::Error("MeshCollider on '" + GetSceneObject().GetName() + "': " + error + "; it has no shape");
         return;
     }
     if (vs.empty()) return;
     if (convex || onBody) {
         if (!convex)
-            Log::Warning("MeshCollider on '" + GetGameObject().GetName() +
+            Log::Warning("MeshCollider on '" + GetSceneObject().GetName() +
                          "' is on a body but not convex; its convex hull is used");
         auto hull = std::make_unique<btConvexHullShape>();
         for (const Vector3& v : vs) hull->addPoint(btVector3(v.x * scale.x, v.y * scale.y, v.z * scale.z), false);

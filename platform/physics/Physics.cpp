@@ -10,34 +10,34 @@ namespace {
 PhysicsWorld* Current() { return PhysicsWorld::Find(Engine::CurrentOrNull()); }
 }  // namespace
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      LayerMask layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                      LayerMask layerMask, TriggerQuery triggers) {
     PhysicsWorld* w = Current();
     return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
-                      QueryTriggerInteraction triggers) {
-    RaycastHit hit;
+                      TriggerQuery triggers) {
+    RayHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            LayerMask layerMask, QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit> out;
+std::vector<RayHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            LayerMask layerMask, TriggerQuery triggers) {
+    std::vector<RayHit> out;
     RaycastAll(origin, direction, out, maxDistance, layerMask, triggers);
     return out;
 }
 
-std::size_t Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
-                                float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
+std::size_t Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& results,
+                                float maxDistance, LayerMask layerMask, TriggerQuery triggers) {
     results.clear();
     PhysicsWorld* w = Current();
     return w ? w->RaycastAll(origin, direction, results, maxDistance, layerMask, triggers) : 0;
 }
 
-bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, LayerMask layerMask,
-                       QueryTriggerInteraction triggers) {
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RayHit& hit, LayerMask layerMask,
+                       TriggerQuery triggers) {
     const Vector3 d = end - start;
     const float len = glm::length(d);
     if (!(len > 0.0f)) return false;
@@ -45,26 +45,26 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit
 }
 
 bool Physics::Linecast(const Vector3& start, const Vector3& end, LayerMask layerMask,
-                       QueryTriggerInteraction triggers) {
-    RaycastHit hit;
+                       TriggerQuery triggers) {
+    RayHit hit;
     return Linecast(start, end, hit, layerMask, triggers);
 }
 
-bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RayHit& hit,
+                         float maxDistance, LayerMask layerMask, TriggerQuery triggers) {
     PhysicsWorld* w = Current();
     return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask layerMask,
-                                              QueryTriggerInteraction triggers) {
+                                              TriggerQuery triggers) {
     std::vector<Collider*> out;
     OverlapSphere(center, radius, out, layerMask, triggers);
     return out;
 }
 
 std::size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
-                                   LayerMask layerMask, QueryTriggerInteraction triggers) {
+                                   LayerMask layerMask, TriggerQuery triggers) {
     results.clear();
     PhysicsWorld* w = Current();
     return w ? w->OverlapSphere(center, radius, &results, layerMask, triggers, false) : 0;
@@ -72,21 +72,21 @@ std::size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vec
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            const Quaternion& rotation, LayerMask layerMask,
-                                           QueryTriggerInteraction triggers) {
+                                           TriggerQuery triggers) {
     std::vector<Collider*> out;
     OverlapBox(center, halfExtents, out, rotation, layerMask, triggers);
     return out;
 }
 
 std::size_t Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
-                                const Quaternion& rotation, LayerMask layerMask, QueryTriggerInteraction triggers) {
+                                const Quaternion& rotation, LayerMask layerMask, TriggerQuery triggers) {
     results.clear();
     PhysicsWorld* w = Current();
     return w ? w->OverlapBox(center, halfExtents, rotation, &results, layerMask, triggers) : 0;
 }
 
 bool Physics::CheckSphere(const Vector3& center, float radius, LayerMask layerMask,
-                          QueryTriggerInteraction triggers) {
+                          TriggerQuery triggers) {
     PhysicsWorld* w = Current();
     return w && w->OverlapSphere(center, radius, nullptr, layerMask, triggers, true) > 0;
 }

@@ -13,17 +13,17 @@
 namespace platform {
 
 class Collider;
-class Rigidbody;
+class PhysicsBody;
 class Transform;
 
 // Whether queries report trigger colliders.
-enum class QueryTriggerInteraction {
+enum class TriggerQuery {
     UseGlobal = 0,  // the project setting "queriesHitTriggers" (default: yes)
     Ignore = 1,
     Collide = 2,
 };
 
-struct RaycastHit {
+struct RayHit {
     Vector3 point{0.0f};   // world
     Vector3 normal{0.0f};  // unit surface normal at the point
     float distance = 0.0f;  // from the origin along the direction, units
@@ -31,7 +31,7 @@ struct RaycastHit {
     // The hit body's transform when the collider belongs to one, else the
     // collider's.
     Transform* transform = nullptr;
-    Rigidbody* rigidbody = nullptr;
+    PhysicsBody* rigidbody = nullptr;
 };
 
 class Physics {
@@ -43,48 +43,48 @@ public:
     // The nearest hit along the ray within maxDistance (units; infinity for
     // no limit). A zero direction finds nothing; a ray that starts inside a
     // convex shape does not hit that shape.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit,
                         float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                        TriggerQuery triggers = TriggerQuery::UseGlobal);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                         LayerMask layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                        TriggerQuery triggers = TriggerQuery::UseGlobal);
     // Every hit, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+    static std::vector<RayHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,
                                               LayerMask layerMask = kDefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                              TriggerQuery triggers = TriggerQuery::UseGlobal);
     // The same into `results` (cleared first; its capacity is reused). Returns the count.
-    static std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
+    static std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& results,
                                   float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
-                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                  TriggerQuery triggers = TriggerQuery::UseGlobal);
     // From start to end; the hit nearest to start.
-    static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
+    static bool Linecast(const Vector3& start, const Vector3& end, RayHit& hit,
                          LayerMask layerMask = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         TriggerQuery triggers = TriggerQuery::UseGlobal);
     static bool Linecast(const Vector3& start, const Vector3& end, LayerMask layerMask = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         TriggerQuery triggers = TriggerQuery::UseGlobal);
     // Sweeps a sphere of `radius` from origin along direction. `distance` is
     // how far the sphere's centre travelled; `point` is on the hit surface.
-    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RayHit& hit,
                            float maxDistance = kInfinity, LayerMask layerMask = kDefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                           TriggerQuery triggers = TriggerQuery::UseGlobal);
 
     // Colliders touching or inside the sphere / box (each collider once).
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask layerMask = kAllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
     static std::size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                                      LayerMask layerMask = kAllLayers,
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                     TriggerQuery triggers = TriggerQuery::UseGlobal);
     static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                              const Quaternion& rotation = kQuaternionIdentity,
                                              LayerMask layerMask = kAllLayers,
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                             TriggerQuery triggers = TriggerQuery::UseGlobal);
     static std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
                                   const Quaternion& rotation = kQuaternionIdentity, LayerMask layerMask = kAllLayers,
-                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                  TriggerQuery triggers = TriggerQuery::UseGlobal);
     static bool CheckSphere(const Vector3& center, float radius, LayerMask layerMask = kAllLayers,
-                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                            TriggerQuery triggers = TriggerQuery::UseGlobal);
 
     // Units per second squared; the project setting physics.gravity at start.
     static Vector3 GetGravity();

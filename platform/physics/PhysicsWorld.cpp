@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/detail/PhysicsProxies.h"
 
 namespace platform {
@@ -59,8 +59,8 @@ btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToB
 // Nearest registered body on the collider's object or its parents.
 BodyProxy* FindBody(const Collider& c) {
     for (const Transform* t = &c.GetTransform(); t; t = t->GetParent()) {
-        for (const auto& comp : t->GetGameObject().Components()) {
-            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->IsAlive() && b->Proxy()) return b->Proxy();
+        for (const auto& comp : t->GetSceneObject().Components()) {
+            if (auto* b = dynamic_cast<PhysicsBody*>(comp.get()); b && b->IsAlive() && b->Proxy()) return b->Proxy();
         }
     }
     return nullptr;
@@ -81,9 +81,9 @@ BodyProxy* BodyOfObject(const btCollisionObject* o) {
 
 int LayerOfObject(const btCollisionObject* o) {
     if (o->getUserIndex() == detail::kProxyBody)
-        return static_cast<BodyProxy*>(o->getUserPointer())->body->GetGameObject().GetLayer();
+        return static_cast<BodyProxy*>(o->getUserPointer())->body->GetSceneObject().GetLayer();
     if (o->getUserIndex() == detail::kProxyCollider)
-        return static_cast<ColliderProxy*>(o->getUserPointer())->collider->GetGameObject().GetLayer();
+        return static_cast<ColliderProxy*>(o->getUserPointer())->collider->GetSceneObject().GetLayer();
     return -1;
 }
 
@@ -109,7 +109,7 @@ struct QueryFilter {
     bool Accepts(const Collider* c) const {
         if (!c || !c->Proxy()) return false;
         if (!hitTriggers && c->Proxy()->trigger) return false;
-        return mask.Contains(c->GetGameObject().GetLayer());
+        return mask.Contains(c->GetSceneObject().GetLayer());
     }
     // Broadphase pre-filter: single colliders decided here, bodies per child.
     bool MayAccept(const btCollisionObject* o) const {
@@ -143,10 +143,10 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 
 struct AllRays final : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
-    std::vector<RaycastHit>* out;
+    std::vector<RayHit>* out;
     btVector3 from, to;
     float length;
-    AllRays(const QueryFilter& f, std::vector<RaycastHit>* o, const btVector3& a, const btVector3& b, float len)
+    AllRays(const QueryFilter& f, std::vector<RayHit>* o, const btVector3& a, const btVector3& b, float len)
         : filter(f), out(o), from(a), to(b), length(len) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -157,9 +157,9 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         m_collisionObject = r.m_collisionObject;
         const float distance = r.m_hitFraction * length;
         // One hit per collider (a mesh reports each face it crosses): the nearest.
-        auto it = std::find_if(out->begin(), out->end(), [&](const RaycastHit& h) { return h.collider == c; });
+        auto it = std::find_if(out->begin(), out->end(), [&](const RayHit& h) { return h.collider == c; });
         if (it != out->end() && it->distance <= distance) return m_closestHitFraction;
-        RaycastHit hit;
+        RayHit hit;
         hit.collider = c;
         hit.distance = distance;
         hit.point = FromBt(from.lerp(to, r.m_hitFraction));
@@ -167,7 +167,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hit.normal = glm::normalize(FromBt(n));
-        hit.rigidbody = c->AttachedRigidbody();
+        hit.rigidbody = c->AttachedPhysicsBody();
         hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform() : &c->GetTransform();
         if (it != out->end()) *it = hit;
         else out->push_back(hit);
@@ -351,7 +351,7 @@ PhysicsWorld* PhysicsWorld::Find(const Engine* engine) {
 
 void PhysicsWorld::OnSceneUnloading(Scene& scene) {
     // An unload ends the pairs of its objects without callbacks.
-    auto inScene = [&](const Collider* c) { return c->GetGameObject().GetScene() == &scene; };
+    auto inScene = [&](const Collider* c) { return c->GetSceneObject().GetScene() == &scene; };
     auto& pairs = impl_->pairs;
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                [&](const Impl::Pair& p) { return inScene(p.a) || inScene(p.b); }),
@@ -414,7 +414,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
         if (pair.a != &collider && pair.b != &collider) continue;
         Impl::PendingExit e{Ref<Collider>(pair.a), Ref<Collider>(pair.b), pair.trigger, Vector3(0.0f)};
         auto velocity = [](Collider* c) {
-            Rigidbody* b = c->AttachedRigidbody();
+            PhysicsBody* b = c->AttachedPhysicsBody();
             return b ? b->GetVelocity() : Vector3(0.0f);
         };
         e.relativeVelocity = velocity(pair.b) - velocity(pair.a);
@@ -434,7 +434,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     collider.world_ = nullptr;
 }
 
-void PhysicsWorld::Register(Rigidbody& body) {
+void PhysicsWorld::Register(PhysicsBody& body) {
     if (body.proxy_) return;
     auto b = std::make_unique<BodyProxy>();
     b->body = &body;
@@ -445,7 +445,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
     membershipDirty_ = true;
 }
 
-void PhysicsWorld::Unregister(Rigidbody& body) {
+void PhysicsWorld::Unregister(PhysicsBody& body) {
     BodyProxy* b = body.proxy_;
     if (!b) return;
     // Its colliders become static or join another body at the next sync.
@@ -582,7 +582,7 @@ void PhysicsWorld::AddToWorld(BodyProxy& b, int group) {
 }
 
 void PhysicsWorld::ApplySettings(BodyProxy& b) {
-    Rigidbody& body = *b.body;
+    PhysicsBody& body = *b.body;
     btRigidBody& rb = *b.rigid;
     const float mass = std::max(std::isfinite(body.mass) ? body.mass : 1.0f, 1e-7f);
     const bool kinematic = body.isKinematic;
@@ -616,13 +616,13 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
     }
     const auto bits = static_cast<std::uint32_t>(body.constraints);
     if (bits != b.appliedConstraints) {
-        auto free = [&](RigidbodyConstraints f) { return HasConstraint(body.constraints, f) ? 0.0f : 1.0f; };
-        rb.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
-                                     free(RigidbodyConstraints::FreezePositionY),
-                                     free(RigidbodyConstraints::FreezePositionZ)));
-        rb.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
-                                      free(RigidbodyConstraints::FreezeRotationY),
-                                      free(RigidbodyConstraints::FreezeRotationZ)));
+        auto free = [&](PhysicsBodyConstraints f) { return HasConstraint(body.constraints, f) ? 0.0f : 1.0f; };
+        rb.setLinearFactor(btVector3(free(PhysicsBodyConstraints::FreezePositionX),
+                                     free(PhysicsBodyConstraints::FreezePositionY),
+                                     free(PhysicsBodyConstraints::FreezePositionZ)));
+        rb.setAngularFactor(btVector3(free(PhysicsBodyConstraints::FreezeRotationX),
+                                      free(PhysicsBodyConstraints::FreezeRotationY),
+                                      free(PhysicsBodyConstraints::FreezeRotationZ)));
         b.appliedConstraints = bits;
     }
 }
@@ -748,7 +748,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
 
     for (auto& up : bodies_) {
         BodyProxy& b = *up;
-        Rigidbody& body = *b.body;
+        PhysicsBody& body = *b.body;
         btRigidBody& rb = *b.rigid;
         if (body.teleportPosition_ || body.teleportRotation_ ||
             (!b.appliedKinematic && (body.movePosition_ || body.moveRotation_))) {
@@ -817,7 +817,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
 
     for (auto& up : bodies_) {
         BodyProxy& b = *up;
-        Rigidbody& body = *b.body;
+        PhysicsBody& body = *b.body;
         btRigidBody& rb = *b.rigid;
         const btTransform& wt = rb.getWorldTransform();
         const Vector3 pos = FromBt(wt.getOrigin());
@@ -925,7 +925,7 @@ namespace {
 
 enum class Call { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
-void CallOn(GameObject& go, Call call, Collider& self, Collider& other, const Collision* collision) {
+void CallOn(SceneObject& go, Call call, Collider& self, Collider& other, const Collision* collision) {
     if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
     const std::uint32_t bit =
         (call == Call::CollisionEnter || call == Call::CollisionExit) ? detail::kCbCollisions : detail::kCbTriggers;
@@ -952,18 +952,18 @@ void CallOn(GameObject& go, Call call, Collider& self, Collider& other, const Co
 // To the collider's object and, when different, its body's object.
 void CallSide(Call call, Collider& self, Collider& other, const Collision* collision) {
     if (!self.IsAlive() || !other.IsAlive()) return;
-    GameObject& own = self.GetGameObject();
-    Rigidbody* body = self.AttachedRigidbody();
+    SceneObject& own = self.GetSceneObject();
+    PhysicsBody* body = self.AttachedPhysicsBody();
     CallOn(own, call, self, other, collision);
-    if (body && body->IsAlive() && &body->GetGameObject() != &own && self.IsAlive() && other.IsAlive())
-        CallOn(body->GetGameObject(), call, self, other, collision);
+    if (body && body->IsAlive() && &body->GetSceneObject() != &own && self.IsAlive() && other.IsAlive())
+        CallOn(body->GetSceneObject(), call, self, other, collision);
 }
 
 void FillCollision(Collision& col, Collider& other, const Vector3& relativeVelocity) {
     col.collider = &other;
-    col.rigidbody = other.AttachedRigidbody();
+    col.rigidbody = other.AttachedPhysicsBody();
     col.transform = &other.GetTransform();
-    col.gameObject = &other.GetGameObject();
+    col.sceneObject = &other.GetSceneObject();
     col.relativeVelocity = relativeVelocity;
     col.contacts.clear();
 }
@@ -971,7 +971,7 @@ void FillCollision(Collision& col, Collider& other, const Vector3& relativeVeloc
 }  // namespace
 
 Vector3 PhysicsWorld::SideVelocity(Collider& c, bool beforeStep) const {
-    Rigidbody* body = c.AttachedRigidbody();
+    PhysicsBody* body = c.AttachedPhysicsBody();
     if (!body || !body->proxy_) return Vector3(0.0f);
     const BodyProxy& b = *body->proxy_;
     if (b.appliedKinematic && b.rigid) return FromBt(b.rigid->getLinearVelocity());
@@ -1061,21 +1061,21 @@ void PhysicsWorld::FlushExitsOf(Collider& collider) {
 
 // ---------------------------------------------------------------- body state
 
-Vector3 PhysicsWorld::BodyPosition(const Rigidbody& body) {
+Vector3 PhysicsWorld::BodyPosition(const PhysicsBody& body) {
     Sync();
     const BodyProxy* b = body.proxy_;
     if (!b || !b->rigid) return body.GetTransform().GetPosition();
     return FromBt(b->rigid->getWorldTransform().getOrigin());
 }
 
-Quaternion PhysicsWorld::BodyRotation(const Rigidbody& body) {
+Quaternion PhysicsWorld::BodyRotation(const PhysicsBody& body) {
     Sync();
     const BodyProxy* b = body.proxy_;
     if (!b || !b->rigid) return body.GetTransform().GetRotation();
     return glm::normalize(FromBt(b->rigid->getWorldTransform().getRotation()));
 }
 
-bool PhysicsWorld::BodySleeping(const Rigidbody& body) const {
+bool PhysicsWorld::BodySleeping(const PhysicsBody& body) const {
     const BodyProxy* b = body.proxy_;
     return b && b->rigid && b->inWorld && b->rigid->getActivationState() == ISLAND_SLEEPING;
 }
@@ -1103,8 +1103,8 @@ float PhysicsWorld::RayLength(const Vector3& origin, float maxDistance) const {
     return glm::length(origin - c) + r + 1.0f;
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           LayerMask mask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                           LayerMask mask, TriggerQuery triggers) {
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !FiniteVector(origin) || !(maxDistance > 0.0f)) return false;
     Sync();
@@ -1118,14 +1118,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = FromBt(from.lerp(to, cb.m_closestHitFraction));
     hit.normal = glm::normalize(FromBt(cb.normal));
-    hit.rigidbody = cb.collider->AttachedRigidbody();
+    hit.rigidbody = cb.collider->AttachedPhysicsBody();
     hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform() : &cb.collider->GetTransform();
     return true;
 }
 
 std::size_t PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
-                                     std::vector<RaycastHit>& results, float maxDistance, LayerMask mask,
-                                     QueryTriggerInteraction triggers) {
+                                     std::vector<RayHit>& results, float maxDistance, LayerMask mask,
+                                     TriggerQuery triggers) {
     results.clear();
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !FiniteVector(origin) || !(maxDistance > 0.0f)) return 0;
@@ -1136,12 +1136,12 @@ std::size_t PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direc
     AllRays cb(QueryFilter{mask, HitsTriggers(triggers)}, &results, from, to, length);
     impl_->world.rayTest(from, to, cb);
     std::sort(results.begin(), results.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return results.size();
 }
 
-bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                              float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RayHit& hit,
+                              float maxDistance, LayerMask mask, TriggerQuery triggers) {
     Vector3 dir;
     if (!ValidDirection(direction, dir) || !FiniteVector(origin) || !(maxDistance > 0.0f) || !(radius > 0.0f) ||
         !std::isfinite(radius))
@@ -1158,13 +1158,13 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = FromBt(cb.point);
     hit.normal = glm::normalize(FromBt(cb.normal));
-    hit.rigidbody = cb.collider->AttachedRigidbody();
+    hit.rigidbody = cb.collider->AttachedPhysicsBody();
     hit.transform = hit.rigidbody ? &hit.rigidbody->GetTransform() : &cb.collider->GetTransform();
     return true;
 }
 
 std::size_t PhysicsWorld::Overlap(btConvexShape& shape, const Vector3& center, const Quaternion& rotation,
-                                  std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers,
+                                  std::vector<Collider*>* results, LayerMask mask, TriggerQuery triggers,
                                   bool firstOnly) {
     if (results) results->clear();
     Sync();
@@ -1192,7 +1192,7 @@ std::size_t PhysicsWorld::Overlap(btConvexShape& shape, const Vector3& center, c
 }
 
 std::size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>* results,
-                                        LayerMask mask, QueryTriggerInteraction triggers, bool firstOnly) {
+                                        LayerMask mask, TriggerQuery triggers, bool firstOnly) {
     if (results) results->clear();
     if (!FiniteVector(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
     btSphereShape sphere(std::max(radius, 1e-6f));
@@ -1201,7 +1201,7 @@ std::size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std
 
 std::size_t PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                                      std::vector<Collider*>* results, LayerMask mask,
-                                     QueryTriggerInteraction triggers) {
+                                     TriggerQuery triggers) {
     if (results) results->clear();
     if (!FiniteVector(center) || !FiniteVector(halfExtents)) return 0;
     const Vector3 half = glm::max(glm::abs(halfExtents), Vector3(1e-6f));

@@ -35,7 +35,7 @@ namespace platform {
 
 class Engine;
 class Collider;
-class Rigidbody;
+class PhysicsBody;
 class Scene;
 struct Collision;
 namespace detail {
@@ -83,28 +83,28 @@ public:
     std::uint64_t SyncedBodyCountForTests() const { return syncedBodies_; }
 
     // --- queries (see Physics.h)
-    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                 LayerMask mask, QueryTriggerInteraction triggers);
-    std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
-                           float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
-    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                    float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+    bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
+                 LayerMask mask, TriggerQuery triggers);
+    std::size_t RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& results,
+                           float maxDistance, LayerMask mask, TriggerQuery triggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RayHit& hit,
+                    float maxDistance, LayerMask mask, TriggerQuery triggers);
     std::size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>* results, LayerMask mask,
-                              QueryTriggerInteraction triggers, bool firstOnly);
+                              TriggerQuery triggers, bool firstOnly);
     std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
-                           std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers);
+                           std::vector<Collider*>* results, LayerMask mask, TriggerQuery triggers);
 
-    // --- used by Collider and Rigidbody
+    // --- used by Collider and PhysicsBody
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void Register(Rigidbody& body);
-    void Unregister(Rigidbody& body);
+    void Register(PhysicsBody& body);
+    void Unregister(PhysicsBody& body);
     // Delivers at once the pending exits that involve `collider` (it is being destroyed).
     void FlushExitsOf(Collider& collider);
     // The simulated pose of a registered body.
-    Vector3 BodyPosition(const Rigidbody& body);
-    Quaternion BodyRotation(const Rigidbody& body);
-    bool BodySleeping(const Rigidbody& body) const;
+    Vector3 BodyPosition(const PhysicsBody& body);
+    Quaternion BodyRotation(const PhysicsBody& body);
+    bool BodySleeping(const PhysicsBody& body) const;
 
     struct Impl;
 
@@ -125,11 +125,11 @@ private:
     void DeliverExit(Collider& a, Collider& b, bool trigger, const Vector3& relativeVelocity);
     Vector3 SideVelocity(Collider& c, bool beforeStep) const;
     float RayLength(const Vector3& origin, float maxDistance) const;
-    bool HitsTriggers(QueryTriggerInteraction t) const {
-        return t == QueryTriggerInteraction::Collide || (t == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    bool HitsTriggers(TriggerQuery t) const {
+        return t == TriggerQuery::Collide || (t == TriggerQuery::UseGlobal && queriesHitTriggers_);
     }
     std::size_t Overlap(btConvexShape& shape, const Vector3& center, const Quaternion& rotation,
-                        std::vector<Collider*>* results, LayerMask mask, QueryTriggerInteraction triggers,
+                        std::vector<Collider*>* results, LayerMask mask, TriggerQuery triggers,
                         bool firstOnly);
 
     std::unique_ptr<Impl> impl_;

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/AsyncOperation.h"
+#include "platform/core/PendingOperation.h"
 #include "platform/sdk/AnalyticsEvent.h"
 
 namespace platform {
@@ -52,7 +52,7 @@ public:
     static constexpr std::size_t kMaxParameters = 25;
 
     // The result of CheckAndFixDependenciesAsync; awaitable by routines.
-    class DependencyCheck final : public AsyncOperation {
+    class DependencyCheck final : public PendingOperation {
     public:
         bool IsDone() const override { return done_.load(std::memory_order_acquire); }
         // Valid once IsDone().

@@ -4,16 +4,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
 
-GameObject& TweenAnimation::TargetObject() const {
-    GameObject* other = targetObject.Get();
-    return other ? *other : GetGameObject();
+SceneObject& TweenAnimation::TargetObject() const {
+    SceneObject* other = targetObject.Get();
+    return other ? *other : GetSceneObject();
 }
 
 void TweenAnimation::Awake() { CreateTween(); }
@@ -22,7 +22,7 @@ void TweenAnimation::OnDestroy() { tween_.Kill(); }
 
 void TweenAnimation::CreateTween() {
     tween_.Kill();
-    GameObject& go = TargetObject();
+    SceneObject& go = TargetObject();
     Transform& tr = go.GetTransform();
     Tween t;
     switch (animationType) {
@@ -37,11 +37,11 @@ void TweenAnimation::CreateTween() {
             break;
         case TweenAnimationType::PunchScale: t = DOPunchScale(tr, endValueV3, duration); break;
         case TweenAnimationType::AnchorPos:
-            if (auto* rt = go.GetComponent<RectTransform>())
+            if (auto* rt = go.GetComponent<UiRect>())
                 t = DOAnchorPos(*rt, Vector2(endValueV3.x, endValueV3.y), duration);
             break;
         case TweenAnimationType::Fade:
-            if (auto* g = go.GetComponent<CanvasGroup>()) t = DOFade(*g, endValueFloat, duration);
+            if (auto* g = go.GetComponent<UiGroup>()) t = DOFade(*g, endValueFloat, duration);
             else if (auto* img = go.GetComponent<Image>()) t = DOFade(*img, endValueFloat, duration);
             else if (auto* txt = go.GetComponent<Text>()) t = DOFade(*txt, endValueFloat, duration);
             break;
@@ -58,13 +58,13 @@ void TweenAnimation::CreateTween() {
             break;
     }
     if (!t.IsActive()) {
-        Log::Warning("TweenAnimation on '" + GetGameObject().GetName() + "': nothing to animate on '" + go.GetName() +
+        Log::Warning("TweenAnimation on '" + GetSceneObject().GetName() + "': nothing to animate on '" + go.GetName() +
                      "'");
         tween_ = Tween();
         return;
     }
     // By-id calls address this object's tweens, whatever object is animated.
-    t.SetTarget(&GetGameObject())
+    t.SetTarget(&GetSceneObject())
         .SetDelay(delay)
         .SetEase(easeType)
         .SetLoops(loops, loopType)
@@ -97,17 +97,17 @@ void TweenAnimation::DORestart() {
 void TweenAnimation::DORewind() { tween_.Rewind(); }
 void TweenAnimation::DOComplete() { tween_.Complete(); }
 void TweenAnimation::DOKill() {
-    Tweens::KillTarget(GetGameObject());
+    Tweens::KillTarget(GetSceneObject());
     tween_ = Tween();
 }
-void TweenAnimation::DOPlayById(std::string requested) { Tweens::Play(GetGameObject(), TweenId(std::move(requested))); }
+void TweenAnimation::DOPlayById(std::string requested) { Tweens::Play(GetSceneObject(), TweenId(std::move(requested))); }
 void TweenAnimation::DORestartById(std::string requested) {
     // A killed authored tween is built again so the id keeps working.
     if (!tween_.IsActive() && requested == tweenId) CreateTween();
-    Tweens::Restart(GetGameObject(), TweenId(std::move(requested)));
+    Tweens::Restart(GetSceneObject(), TweenId(std::move(requested)));
 }
-void TweenAnimation::DOPauseById(std::string requested) { Tweens::Pause(GetGameObject(), TweenId(std::move(requested))); }
-void TweenAnimation::DOKillById(std::string requested) { Tweens::Kill(GetGameObject(), TweenId(std::move(requested))); }
+void TweenAnimation::DOPauseById(std::string requested) { Tweens::Pause(GetSceneObject(), TweenId(std::move(requested))); }
+void TweenAnimation::DOKillById(std::string requested) { Tweens::Kill(GetSceneObject(), TweenId(std::move(requested))); }
 void TweenAnimation::DOPlayAllById(std::string requested) { Tweens::Play(TweenId(std::move(requested))); }
 void TweenAnimation::DORestartAllById(std::string requested) { Tweens::Restart(TweenId(std::move(requested))); }
 void TweenAnimation::DOKillAllById(std::string requested) { Tweens::Kill(TweenId(std::move(requested))); }

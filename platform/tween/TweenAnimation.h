@@ -9,7 +9,7 @@
 // DORestart / DOPlay. Start values are read when it first starts.
 //
 // The animated component: the object's Transform (Move, LocalMove, Rotate,
-// LocalRotate, Scale, PunchScale), RectTransform (AnchorPos), CanvasGroup,
+// LocalRotate, Scale, PunchScale), UiRect (AnchorPos), UiGroup,
 // Image or Text (Fade: in that order of preference; Color: Image or Text),
 // Image (FillAmount), Text (Text). `targetObject` points the tween at another
 // object (default: this one).
@@ -39,7 +39,7 @@ enum class TweenAnimationType {
 class TweenAnimation : public Component {
 public:
     TweenAnimationType animationType = TweenAnimationType::Move;
-    Ref<GameObject> targetObject;  // unset: this object
+    Ref<SceneObject> targetObject;  // unset: this object
     Vector3 endValueV3{0.0f};      // Move, LocalMove, Rotate (Euler degrees), Scale, PunchScale, AnchorPos (x, y)
     float endValueFloat = 0.0f;    // Fade, FillAmount; Scale when optionalBool0 (uniform)
     Color endValueColor = Color::White();
@@ -88,7 +88,7 @@ public:
     static void Describe(TypeBuilder<TweenAnimation>& t);
 
 private:
-    GameObject& TargetObject() const;
+    SceneObject& TargetObject() const;
     Tween tween_;
 };
 

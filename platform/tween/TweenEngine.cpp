@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Random.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -70,14 +70,14 @@ Vector4 Read(const TweenRecord& r) {
         case TweenKind::Rotation: return Vector4(static_cast<Transform*>(r.subject)->GetEulerAngles(), 0.0f);
         case TweenKind::LocalRotation:
             return Vector4(static_cast<Transform*>(r.subject)->GetLocalEulerAngles(), 0.0f);
-        case TweenKind::CanvasAlpha: return {static_cast<CanvasGroup*>(r.subject)->alpha, 0, 0, 0};
+        case TweenKind::CanvasAlpha: return {static_cast<UiGroup*>(r.subject)->alpha, 0, 0, 0};
         case TweenKind::ImageFill: return {static_cast<Image*>(r.subject)->fillAmount, 0, 0, 0};
         case TweenKind::ImageColor: return FromColor(static_cast<Image*>(r.subject)->color);
         case TweenKind::ImageAlpha: return {static_cast<Image*>(r.subject)->color.a, 0, 0, 0};
         case TweenKind::TextColor: return FromColor(static_cast<Text*>(r.subject)->color);
         case TweenKind::TextAlpha: return {static_cast<Text*>(r.subject)->color.a, 0, 0, 0};
         case TweenKind::AnchorPos: {
-            const Vector2 p = static_cast<RectTransform*>(r.subject)->anchoredPosition;
+            const Vector2 p = static_cast<UiRect*>(r.subject)->anchoredPosition;
             return {p.x, p.y, 0, 0};
         }
         case TweenKind::SliderValue: return {static_cast<Slider*>(r.subject)->GetValue(), 0, 0, 0};
@@ -105,13 +105,13 @@ void Write(const TweenRecord& r, const Vector4& v) {
         case TweenKind::PunchScale: static_cast<Transform*>(r.subject)->SetLocalScale(Vector3(v)); break;
         case TweenKind::Rotation: static_cast<Transform*>(r.subject)->SetRotation(Euler(Vector3(v))); break;
         case TweenKind::LocalRotation: static_cast<Transform*>(r.subject)->SetLocalRotation(Euler(Vector3(v))); break;
-        case TweenKind::CanvasAlpha: static_cast<CanvasGroup*>(r.subject)->SetAlpha(v.x); break;
+        case TweenKind::CanvasAlpha: static_cast<UiGroup*>(r.subject)->SetAlpha(v.x); break;
         case TweenKind::ImageFill: static_cast<Image*>(r.subject)->SetFillAmount(v.x); break;
         case TweenKind::ImageColor: static_cast<Image*>(r.subject)->color = ToColor(v); break;
         case TweenKind::ImageAlpha: static_cast<Image*>(r.subject)->color.a = v.x; break;
         case TweenKind::TextColor: static_cast<Text*>(r.subject)->color = ToColor(v); break;
         case TweenKind::TextAlpha: static_cast<Text*>(r.subject)->color.a = v.x; break;
-        case TweenKind::AnchorPos: static_cast<RectTransform*>(r.subject)->anchoredPosition = Vector2(v.x, v.y); break;
+        case TweenKind::AnchorPos: static_cast<UiRect*>(r.subject)->anchoredPosition = Vector2(v.x, v.y); break;
         case TweenKind::SliderValue: static_cast<Slider*>(r.subject)->SetValue(v.x); break;
         case TweenKind::Text:
         case TweenKind::Sequence:
@@ -152,7 +152,7 @@ void TweenEngine::EnsureRunner() {
     if (runner) return;
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return;
-    GameObject& host = GameObject::Create("[Tweens]", &engine->KeptScene());
+    SceneObject& host = SceneObject::Create("[Tweens]", &engine->KeptScene());
     runner = Ref<TweenRunner>(&host.AddComponent<TweenRunner>());
 }
 

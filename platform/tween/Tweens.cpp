@@ -3,9 +3,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenEngine.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -157,7 +157,7 @@ Tween DOPunchScale(Transform& target, const Vector3& punch, float duration, int 
     t.Record()->elasticity = elasticity;
     return t;
 }
-Tween DOFade(CanvasGroup& target, float endAlpha, float duration) {
+Tween DOFade(UiGroup& target, float endAlpha, float duration) {
     return OnSubject(TweenKind::CanvasAlpha, target, duration, V4(endAlpha));
 }
 Tween DOFade(Image& target, float endAlpha, float duration) {
@@ -175,7 +175,7 @@ Tween DOColor(Text& target, const Color& endValue, float duration) {
 Tween DOFillAmount(Image& target, float endValue, float duration) {
     return OnSubject(TweenKind::ImageFill, target, duration, V4(endValue));
 }
-Tween DOAnchorPos(RectTransform& target, const Vector2& endValue, float duration) {
+Tween DOAnchorPos(UiRect& target, const Vector2& endValue, float duration) {
     return OnSubject(TweenKind::AnchorPos, target, duration, Vector4(endValue.x, endValue.y, 0.0f, 0.0f));
 }
 Tween DOValue(Slider& target, float endValue, float duration) {

@@ -16,10 +16,10 @@
 
 namespace platform {
 
-class CanvasGroup;
+class UiGroup;
 class Image;
 class Object;
-class RectTransform;
+class UiRect;
 class Slider;
 class Text;
 class Transform;
@@ -71,13 +71,13 @@ Tween DOLocalRotate(Transform& target, const Vector3& endValue, float duration, 
 // of duration, `elasticity` 0..1 (how far it swings past the start); ends at
 // the start scale.
 Tween DOPunchScale(Transform& target, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-Tween DOFade(CanvasGroup& target, float endAlpha, float duration);
+Tween DOFade(UiGroup& target, float endAlpha, float duration);
 Tween DOFade(Image& target, float endAlpha, float duration);
 Tween DOFade(Text& target, float endAlpha, float duration);
 Tween DOColor(Image& target, const Color& endValue, float duration);
 Tween DOColor(Text& target, const Color& endValue, float duration);
 Tween DOFillAmount(Image& target, float endValue, float duration);
-Tween DOAnchorPos(RectTransform& target, const Vector2& endValue, float duration);
+Tween DOAnchorPos(UiRect& target, const Vector2& endValue, float duration);
 Tween DOValue(Slider& target, float endValue, float duration);
 // Text reveal from the text's current content to `endValue`. Revealed
 // characters of endValue come first; the rest shows the old text's

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/os/Device.h"
 
@@ -32,7 +32,7 @@ Vector2 Canvas::CanvasSize() const { return ScreenSize() / ScaleFactor(); }
 
 bool Canvas::IsRootCanvas() const {
     for (Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
-        if (t->GetGameObject().GetComponent<Canvas>()) return false;
+        if (t->GetSceneObject().GetComponent<Canvas>()) return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The root of an interface tree. A Canvas on a root object (or any object
-// without a RectTransform parent) spans the whole screen.
+// without a UiRect parent) spans the whole screen.
 //
 // Screen size: `screenSize` when both parts are > 0, else the current
 // device's screen (platform/os/Device), else 1920 x 1080 pixels.
@@ -29,7 +29,7 @@ public:
     float ScaleFactor() const;
     // The canvas size in canvas units (screen size / scale factor).
     Vector2 CanvasSize() const;
-    // True when this canvas is not nested under another RectTransform.
+    // True when this canvas is not nested under another UiRect.
     bool IsRootCanvas() const;
 
     static void Describe(TypeBuilder<Canvas>& t);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ std::vector<CanvasEntry>& CanvasScratch() {
 }
 
 void FindCanvases(Transform& t, std::vector<CanvasEntry>& out) {
-    GameObject& go = t.GetGameObject();
+    SceneObject& go = t.GetSceneObject();
     if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
     if (auto* c = go.GetComponent<Canvas>(); c && c->IsEnabled()) {
         out.push_back({c, static_cast<int>(out.size())});
@@ -38,7 +38,7 @@ void FindCanvases(Transform& t, std::vector<CanvasEntry>& out) {
 }
 
 void CollectHits(Transform& t, const Vector2& point, Canvas& canvas, int& depth, std::vector<RaycastResult>& out) {
-    GameObject& go = t.GetGameObject();
+    SceneObject& go = t.GetSceneObject();
     if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
     for (const auto& comp : go.Components()) {
         if (!comp->IsAlive() || !comp->IsEnabled()) continue;
@@ -46,9 +46,9 @@ void CollectHits(Transform& t, const Vector2& point, Canvas& canvas, int& depth,
         if (!g) continue;
         const int d = depth++;
         if (!g->raycastTarget) continue;
-        RectTransform* rt = go.GetComponent<RectTransform>();
+        UiRect* rt = go.GetComponent<UiRect>();
         if (!rt || !rt->WorldRect().Contains(point)) continue;
-        if (!CanvasGroup::Combined(go).blocksRaycasts) continue;
+        if (!UiGroup::Combined(go).blocksRaycasts) continue;
         out.push_back({&go, g, &canvas, d});
     }
     for (Transform* child : t.Children()) CollectHits(*child, point, canvas, depth, out);
@@ -99,7 +99,7 @@ Selectable* EventSystem::PointerClick(const Vector2& screenPoint) {
     static std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);
     if (scratch.empty()) return nullptr;
-    GameObject* top = scratch.front().gameObject;
+    SceneObject* top = scratch.front().sceneObject;
     scratch.clear();
     // The click belongs to the nearest selectable on the hit object or above;
     // an unusable one still swallows it, as the element covers what is below.

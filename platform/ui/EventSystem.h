@@ -14,11 +14,11 @@
 namespace platform {
 
 class Canvas;
-class GameObject;
+class SceneObject;
 class Graphic;
 
 struct RaycastResult {
-    GameObject* gameObject = nullptr;  // valid until objects are destroyed
+    SceneObject* sceneObject = nullptr;  // valid until objects are destroyed
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
     int depth = 0;  // draw order inside its canvas (higher = drawn later)

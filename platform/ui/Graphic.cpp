@@ -1,11 +1,11 @@
 #include "platform/ui/Graphic.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
-RectTransform* Graphic::GetRectTransform() const { return GetGameObject().GetComponent<RectTransform>(); }
+UiRect* Graphic::GetUiRect() const { return GetSceneObject().GetComponent<UiRect>(); }
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class RectTransform;
+class UiRect;
 
 class Graphic : public Component {
 public:
@@ -18,8 +18,8 @@ public:
 
     const Color& GetColor() const { return color; }
     void SetColor(const Color& c) { color = c; }
-    // The RectTransform on the same object, nullptr when missing.
-    RectTransform* GetRectTransform() const;
+    // The UiRect on the same object, nullptr when missing.
+    UiRect* GetUiRect() const;
 
     static void Describe(TypeBuilder<Graphic>& t);
 };

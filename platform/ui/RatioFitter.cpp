@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ void RatioFitter::SetAspectMode(AspectMode mode) {
 
 void RatioFitter::Apply() {
     if (aspectMode == AspectMode::None || !(aspectRatio > 0.0f)) return;
-    RectTransform* rt = GetGameObject().GetComponent<RectTransform>();
+    UiRect* rt = GetSceneObject().GetComponent<UiRect>();
     if (!rt) return;
     const Rect own = rt->CanvasRect();
     switch (aspectMode) {
@@ -33,7 +33,7 @@ void RatioFitter::Apply() {
         case AspectMode::FitInParent:
         case AspectMode::EnvelopeParent: {
             Vector2 parent{0.0f, 0.0f};
-            if (RectTransform* p = rt->ParentRect()) parent = p->CanvasRect().Size();
+            if (UiRect* p = rt->ParentRect()) parent = p->CanvasRect().Size();
             else if (Canvas* c = rt->RootCanvas()) parent = c->CanvasSize();
             if (parent.x <= 0.0f || parent.y <= 0.0f) return;
             const bool fit = aspectMode == AspectMode::FitInParent;

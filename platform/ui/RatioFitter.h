@@ -1,5 +1,5 @@
 #pragma once
-// Keeps its RectTransform at `aspectRatio` (width / height, > 0). Applied
+// Keeps its UiRect at `aspectRatio` (width / height, > 0). Applied
 // when enabled, when the ratio or mode is set, and after each frame's updates
 // (LateUpdate; plain arithmetic, no allocation).
 #include "platform/core/Reflection.h"

@@ -1,12 +1,12 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::Combined(GetGameObject()).interactable; }
+bool Selectable::IsInteractable() const { return interactable && UiGroup::Combined(GetSceneObject()).interactable; }
 
 bool Selectable::CanBeUsed() const { return IsAlive() && IsActiveAndEnabled() && IsInteractable(); }
 

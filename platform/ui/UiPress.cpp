@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/Toggle.h"
 
 namespace platform {
@@ -10,14 +10,14 @@ namespace platform {
 std::string UiPress::ByPath(const std::string& path) {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return "no engine is running";
-    GameObject* go = engine->FindGameObject(path);
+    SceneObject* go = engine->FindSceneObject(path);
     if (!go) return "no active object at '" + path + "'";
     Selectable* target = go->GetComponent<Button>();
     if (!target) target = go->GetComponent<Toggle>();
     if (!target) return "the object '" + path + "' has no Button";
     if (!target->IsEnabled()) return "the button at '" + path + "' is disabled";
     if (!target->interactable) return "the button at '" + path + "' is not interactable";
-    if (!CanvasGroup::Combined(*go).interactable)
+    if (!UiGroup::Combined(*go).interactable)
         return "the button at '" + path + "' is blocked by a non-interactable group";
     bool accepted = false;
     if (auto* b = dynamic_cast<Button*>(target)) accepted = b->Click();

@@ -345,11 +345,11 @@ TEST_F(FacadeTest, InHouseBannerAndNativeViewsComeAfterATenthOfASecond) {
 }
 
 TEST_F(FacadeTest, HideAllAdsHidesEverySlotAndRemovesLevelListEntries) {
-    auto& levelEntry = GameObject::Create("LevelAd");
+    auto& levelEntry = SceneObject::Create("LevelAd");
     auto& levelSlot = levelEntry.AddComponent<adstest::FakeSlot>();
     levelSlot.label = "LevelAd";
     levelEntry.AddComponent<ads::LevelsAdsHandler>();
-    Ref<GameObject> entry = &levelEntry;
+    Ref<SceneObject> entry = &levelEntry;
     f->calling->HideAllAds();
     for (const char* s : {"InHouseAd.Hide", "Big.Hide", "Native.Hide", "TopBanner.Hide", "SmartBanner.Hide",
                           "LevelAd.Hide", "max.HideBanner", "lp.HideBanner", "max.HideNativeBanner"})
@@ -434,7 +434,7 @@ TEST(FacadeRepeat, RunFunctionForDurationRunsAtEachDelayWhileTheDurationLasts) {
 TEST(FacadeAnalytics, ImpressionAndRewardEventsAreSentAlsoBeforeAnySettingsExist) {
     AdsWorld w;
     Adds::AdmobAppId.clear();  // a process in which no settings component was created yet
-    auto& go = GameObject::Create("ZebAds");
+    auto& go = SceneObject::Create("ZebAds");
     go.AddComponent<ads::ZebAnalytics>();
     auto& calling = go.AddComponent<AddsCalling>();
     w.world.Frame();

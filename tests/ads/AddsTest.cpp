@@ -212,7 +212,7 @@ TEST_F(AddsTest, PortraitIsOnlyTheUprightOrientationAndTabletsByScreen) {
 
 TEST_F(AddsTest, ASecondSettingsObjectDestroysItselfAndTheFirstStays) {
     Framework f;
-    Ref<GameObject> other = &GameObject::Create("MoreAds");
+    Ref<SceneObject> other = &SceneObject::Create("MoreAds");
     other->AddComponent<Adds>();
     w.world.Frame();
     EXPECT_EQ(Adds::Instance(), f.adds);

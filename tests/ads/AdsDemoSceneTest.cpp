@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "AdsTestSupport.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 
 using namespace platform;
 using adstest::AdsWorld;
@@ -16,7 +16,7 @@ namespace {
 TEST(AdsDemoScene, FetchesTheIdsFileAppliesItAndRecordsTheDecisions) {
     AdsWorld w;
     std::vector<LoadProblem> problems;
-    ASSERT_NE(SceneManager::LoadSceneNow("AdsDemo", LoadSceneMode::Single, &problems), nullptr)
+    ASSERT_NE(SceneLoading::LoadNow("AdsDemo", LoadMode::Replace, &problems), nullptr)
         << (problems.empty() ? "" : problems.front().ToString());
     ASSERT_TRUE(w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded; }));
     EXPECT_EQ(ads::Adds::Instance()->PrefKey, ads::Adds::AdPrefKey::Max) << "the packed file says max";

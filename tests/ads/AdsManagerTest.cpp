@@ -104,10 +104,10 @@ TEST(AdsManagerTest, NativeRatingWithProbabilityShowsAboutEverySecondTimeWithout
 
 TEST(AdLoadingPromptTest, ASecondPromptDestroysItsObjectAtOnceAndShowPanelSwitchesThePanel) {
     AdsWorld w;
-    auto& panel = GameObject::Create("Panel");
-    auto& prompt = GameObject::Create("Prompt").AddComponent<ads::AdLoadingPrompt>();
+    auto& panel = SceneObject::Create("Panel");
+    auto& prompt = SceneObject::Create("Prompt").AddComponent<ads::AdLoadingPrompt>();
     prompt.Panel = &panel;
-    Ref<GameObject> copy = &GameObject::Create("Prompt Copy");
+    Ref<SceneObject> copy = &SceneObject::Create("Prompt Copy");
     copy->AddComponent<ads::AdLoadingPrompt>();
     EXPECT_FALSE(copy) << "destroyed at once, not at the end of the frame";
     EXPECT_EQ(ads::AdLoadingPrompt::Instance(), &prompt);

@@ -156,7 +156,7 @@ struct FrameworkOptions {
 // The framework's scene object built in code (every Awake has run; call
 // world.Frame() once to run the Starts).
 struct Framework {
-    platform::GameObject* root = nullptr;
+    platform::SceneObject* root = nullptr;
     ads::Adds* adds = nullptr;
     ads::AddsCalling* calling = nullptr;
     ads::ZebTimer* timer = nullptr;
@@ -173,10 +173,10 @@ struct Framework {
     FakePopup* popup = nullptr;
     FakeBannerHandler* bannerHandler = nullptr;
     ads::AdLoadingPrompt* prompt = nullptr;
-    platform::GameObject* panel = nullptr;
+    platform::SceneObject* panel = nullptr;
 
     explicit Framework(FrameworkOptions options = {}) {
-        root = &platform::GameObject::Create("ZebAds");
+        root = &platform::SceneObject::Create("ZebAds");
         adds = &root->AddComponent<ads::Adds>();
         analytics = &root->AddComponent<ads::ZebAnalytics>();
         calling = &root->AddComponent<ads::AddsCalling>();
@@ -193,7 +193,7 @@ struct Framework {
         }
         popup = &root->AddComponent<FakePopup>();
         bannerHandler = &root->AddComponent<FakeBannerHandler>();
-        panel = &platform::GameObject::Create("AdLoadingPanel");
+        panel = &platform::SceneObject::Create("AdLoadingPanel");
         panel->SetActive(false);
         prompt = &root->AddComponent<ads::AdLoadingPrompt>();
         prompt->Panel = panel;
@@ -202,7 +202,7 @@ struct Framework {
 
 private:
     FakeSlot& Slot(const std::string& label, ads::IH_AdsManager::Slot& field) {
-        auto& go = platform::GameObject::Create(label);
+        auto& go = platform::SceneObject::Create(label);
         auto& slot = go.AddComponent<FakeSlot>();
         slot.label = label;
         field = &slot;

@@ -51,7 +51,7 @@ TEST(ZebAnalyticsTest, LogScreenPrintsAndSendsTheCleanedNameInOrderAlsoToTheEven
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/events.jsonl";
     ASSERT_TRUE(AnalyticsSink::SetEventsFile(file));
-    auto& analytics = GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+    auto& analytics = SceneObject::Create("Analytics").AddComponent<ZebAnalytics>();
     analytics.LogScreen("Timer_Ad");
     ads::AdsManager::Analytics("BannerType 1");
     analytics.LogScreen("Ad!");
@@ -67,7 +67,7 @@ TEST(ZebAnalyticsTest, LogScreenPrintsAndSendsTheCleanedNameInOrderAlsoToTheEven
 TEST(ZebAnalyticsTest, StartUpChecksDependenciesAndCreatesTheDefaultAppOrPrintsTheStatus) {
     {
         AdsWorld w;
-        GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+        SceneObject::Create("Analytics").AddComponent<ZebAnalytics>();
         w.world.Frame();
         w.firebase.WaitForDependencyCheck();
         EXPECT_TRUE(w.firebase.IsDefaultAppCreated());
@@ -76,7 +76,7 @@ TEST(ZebAnalyticsTest, StartUpChecksDependenciesAndCreatesTheDefaultAppOrPrintsT
     {
         AdsWorld w;
         w.firebase.SetDependencyOutcome(FirebaseDependencyStatus::UnavailableMissing);
-        GameObject::Create("Analytics").AddComponent<ZebAnalytics>();
+        SceneObject::Create("Analytics").AddComponent<ZebAnalytics>();
         w.world.Frame();
         w.firebase.WaitForDependencyCheck();
         EXPECT_FALSE(w.firebase.IsDefaultAppCreated());
@@ -94,8 +94,8 @@ TEST(ZebAnalyticsTest, WithoutAnAnalyticsObjectTheBridgeDropsTheEventQuietly) {
 
 TEST(TenjinAnalyticsTest, ConnectsAfterATenthOfASecondAndSendsTheUncleanedName) {
     AdsWorld w;
-    auto& first = GameObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
-    GameObject::Create("Tenjin Copy").AddComponent<TenjinAnalytics>();
+    auto& first = SceneObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
+    SceneObject::Create("Tenjin Copy").AddComponent<TenjinAnalytics>();
     EXPECT_TRUE(w.world.log().Has("Double TenjinAnalytics InstanceTenjin Copy"));
     EXPECT_EQ(TenjinAnalytics::Instance(), &first);
     w.world.Frame();
@@ -153,7 +153,7 @@ TEST(AdRevenueEventTest, EachNetworkSendsSixParametersInItsOwnOrderAndLevelPlayO
 TEST(AnalyticsSecrets, TheTenjinKeyTheKeystorePasswordAndTheSdkKeysNeverReachTheLog) {
     AdsWorld w;
     adstest::Framework f(adstest::FrameworkOptions{.withProvider = true});
-    GameObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
+    SceneObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
     w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded; });
     w.world.Seconds(1.0);
     ASSERT_FALSE(ads::AddIds::KeyPass.empty());

@@ -29,7 +29,7 @@ protected:
     void Answer(const std::string& body) { server.ServeText("/geo/203.0.113.7/json/", body, "application/json"); }
     // Runs the lookup to its end (both requests done, the routine over).
     void RunLookup() {
-        region = &GameObject::Create("Region").AddComponent<GetRegion>();
+        region = &SceneObject::Create("Region").AddComponent<GetRegion>();
         w.world.Seconds(2.1);
         ASSERT_TRUE(w.FramesUntil([&] { return w.world.engine().ActiveRoutineCount() == 0; }));
     }
@@ -51,7 +51,7 @@ TEST_F(GetRegionTest, OnlyTheExactNameRussiaStoresOne) {
         Answer(body);
         RunLookup();
         EXPECT_EQ(Prefs::GetInt("IsRussia"), expected) << body;
-        Destroy(&region->GetGameObject());
+        Destroy(&region->GetSceneObject());
         w.world.Frame();
     }
     EXPECT_EQ(server.Hits("/geo/203.0.113.7/json/"), 5);
@@ -60,7 +60,7 @@ TEST_F(GetRegionTest, OnlyTheExactNameRussiaStoresOne) {
 
 TEST_F(GetRegionTest, NothingIsAskedBeforeTwoSecondsOfRealTime) {
     Answer(R"({"country_name": "Russia"})");
-    GameObject::Create("Region").AddComponent<GetRegion>();
+    SceneObject::Create("Region").AddComponent<GetRegion>();
     Time::SetTimeScale(0.0f);  // real time: a stopped game does not delay it
     w.world.Seconds(1.9);
     EXPECT_EQ(server.Hits("/"), 0);
@@ -96,7 +96,7 @@ TEST_F(GetRegionTest, FailuresLogTheirErrorAndKeepTheStoredValue) {
         EXPECT_TRUE(w.world.log().Has(c.error)) << c.name;
         EXPECT_EQ(w.world.log().ErrorCount(), 1u) << c.name;
         EXPECT_EQ(Prefs::GetInt("IsRussia"), 1) << c.name;
-        Destroy(&region->GetGameObject());
+        Destroy(&region->GetSceneObject());
         w.world.Frame();
     }
 }
@@ -120,11 +120,11 @@ TEST_F(GetRegionTest, TheAddressIsEscapedAsOnePathSegment) {
 TEST_F(GetRegionTest, StoppingTheRoutineWhileTheSecondRequestWaitsReleasesIt) {
     server.ServeSlowly("/geo/203.0.113.7/json/", R"({"country_name": "Russia"})", 4000);
     Prefs::SetInt("IsRussia", 0);
-    region = &GameObject::Create("Region").AddComponent<GetRegion>();
+    region = &SceneObject::Create("Region").AddComponent<GetRegion>();
     w.world.Seconds(2.1);
     ASSERT_TRUE(w.FramesUntil([&] { return server.Hits("/geo/203.0.113.7/json/") == 1; }));
     EXPECT_EQ(w.http.ActiveCount(), 1u);
-    region->GetGameObject().SetActive(false);
+    region->GetSceneObject().SetActive(false);
     EXPECT_EQ(w.http.ActiveCount(), 0u) << "released at once";
     w.world.Frames(5);
     EXPECT_EQ(Prefs::GetInt("IsRussia"), 0);

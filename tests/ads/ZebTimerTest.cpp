@@ -129,7 +129,7 @@ TEST_F(ZebTimerTest, ForceStopCoolDownEndsARunningCooldownAndOtherwiseChangesNot
 
 TEST_F(ZebTimerTest, TheFirstSceneOfTheBuildDoesNotCountUnlessInDebugMode) {
     Scene& splash = w.world.engine().CreateScene("Splash", 0);
-    w.world.engine().SetActiveScene(&splash);
+    w.world.engine().MakeActiveScene(&splash);
     const float start = f->timer->tempTime;
     w.world.Seconds(2.0);
     EXPECT_FLOAT_EQ(f->timer->tempTime, start);

@@ -49,10 +49,10 @@ void TestWorld::Seconds(double seconds) {
     Frames(frames);
 }
 
-platform::Scene* TestWorld::Load(const std::string& json, const std::string& name, platform::LoadSceneMode mode) {
+platform::Scene* TestWorld::Load(const std::string& json, const std::string& name, platform::LoadMode mode) {
     platform::Json doc = platform::Json::parse(json);
     std::vector<platform::LoadProblem> problems;
-    platform::Scene* s = platform::SceneManager::LoadSceneJson(doc, name, mode, &problems, name + ".scene.json");
+    platform::Scene* s = platform::SceneLoading::LoadJson(doc, name, mode, &problems, name + ".scene.json");
     for (const auto& p : problems) ADD_FAILURE() << p.ToString();
     return s;
 }
@@ -60,7 +60,7 @@ platform::Scene* TestWorld::Load(const std::string& json, const std::string& nam
 std::vector<std::string> TestWorld::LoadProblems(const std::string& json, const std::string& name) {
     platform::Json doc = platform::Json::parse(json);
     std::vector<platform::LoadProblem> problems;
-    platform::SceneManager::LoadSceneJson(doc, name, platform::LoadSceneMode::Single, &problems, name + ".scene.json");
+    platform::SceneLoading::LoadJson(doc, name, platform::LoadMode::Replace, &problems, name + ".scene.json");
     std::vector<std::string> out;
     for (const auto& p : problems) out.push_back(p.path + ": " + p.message);
     return out;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 
 namespace testsupport {
 
@@ -30,7 +30,7 @@ public:
     void Seconds(double seconds);
     // Loads a scene from JSON text; fails the current test on problems.
     platform::Scene* Load(const std::string& json, const std::string& name = "Test",
-                          platform::LoadSceneMode mode = platform::LoadSceneMode::Single);
+                          platform::LoadMode mode = platform::LoadMode::Replace);
     // Loads and returns the problems as "path: message" lines (file omitted).
     std::vector<std::string> LoadProblems(const std::string& json, const std::string& name = "Test");
 

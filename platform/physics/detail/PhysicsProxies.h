@@ -10,7 +10,7 @@
 #include "platform/physics/Collider.h"
 
 namespace platform {
-class Rigidbody;
+class PhysicsBody;
 class Transform;
 }
 
@@ -59,7 +59,7 @@ struct ColliderProxy {
 };
 
 struct BodyProxy {
-    Rigidbody* body = nullptr;
+    PhysicsBody* body = nullptr;
     std::size_t index = 0;
     std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<btCompoundShape> compound;

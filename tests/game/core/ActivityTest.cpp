@@ -61,10 +61,10 @@ protected:
     Activity& Get(const std::string& name) {
         // Activities may be inactive; search from the manager's list.
         for (const auto& e : ActivityManager::Instance()->Activity)
-            if (e.Activity->GetGameObject().GetName() == name) return *e.Activity;
+            if (e.Activity->GetSceneObject().GetName() == name) return *e.Activity;
         throw std::runtime_error("no activity " + name);
     }
-    bool Active(const std::string& name) { return Get(name).GetGameObject().ActiveSelf(); }
+    bool Active(const std::string& name) { return Get(name).GetSceneObject().ActiveSelf(); }
     UIManager& Hud() { return *UIManager::Instance(); }
     testsupport::TestWorld world;
 };
@@ -268,7 +268,7 @@ TEST_P(Tutorials, ShowOnceThenHideOnEveryLaterCallAlsoInLaterRuns) {
     world.Frame();
     (ActivityManager::Instance().Get()->*c.show)();
     EXPECT_TRUE(Hud().MainPanel->ActiveSelf());
-    EXPECT_TRUE(world.engine().FindGameObject(std::string("Canvas/MainPanel/") + c.panel) != nullptr);
+    EXPECT_TRUE(world.engine().FindSceneObject(std::string("Canvas/MainPanel/") + c.panel) != nullptr);
     EXPECT_EQ(Prefs::GetInt(c.key), 1);
 
     (ActivityManager::Instance().Get()->*c.show)();
@@ -292,10 +292,10 @@ TEST_F(Activities, SetInfoTxtShowsTheLocalizedHintAndRestartsItsFadeIn) {
     LoadThree();
     world.Frame();
     Text& hint = *Hud().InfoTextAppear;
-    TweenAnimation* fadeIn = hint.GetGameObject().GetComponent<TweenAnimation>();
+    TweenAnimation* fadeIn = hint.GetSceneObject().GetComponent<TweenAnimation>();
     ASSERT_NE(fadeIn, nullptr);
     ActivityManager::Instance()->SetInfoTxt("Find the key card");
-    EXPECT_TRUE(hint.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(hint.GetSceneObject().ActiveSelf());
     // No table has the term: the term itself is shown.
     EXPECT_EQ(hint.GetText(), "Find the key card");
     EXPECT_TRUE(fadeIn->GetTween().IsPlaying());
@@ -305,7 +305,7 @@ TEST_F(Activities, TaskCountFiresOnlyAtExactlyTheTotal) {
     world.Load(flowtest::Scene(R"({"name": "Probe", "components": [{"type": "FlowProbe"}]},
         {"name": "Tasks", "components": [{"type": "TaskCount", "TotalCount": 3, "OnTaskComplete": [)" +
                                ProbeCall("done") + "]}]}"));
-    auto* tasks = world.engine().FindGameObject("Tasks")->GetComponent<game::TaskCount>();
+    auto* tasks = world.engine().FindSceneObject("Tasks")->GetComponent<game::TaskCount>();
     tasks->TaskChecker();
     tasks->TaskChecker();
     EXPECT_EQ(FlowProbe::Count("done"), 0);

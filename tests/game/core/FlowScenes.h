@@ -45,36 +45,36 @@ inline std::string HudObjects(const std::string& hudFields = "") {
         {"type": "AudioSource", "playOnAwake": false},
         {"type": "AudioManager", "aud_Source": "Audio", "win": "win", "lose": "lose", "buttonclick": "click"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Controls", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}], "children": [
-            {"name": "Attack", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]},
-        {"name": "Indicators", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]},
-        {"name": "ActionButton", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
-        {"name": "StealthKill", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
-        {"name": "StealthMode", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
-        {"name": "PlayerDamage", "active": false, "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "EnemyDamage", "active": false, "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Hint", "active": false, "components": [{"type": "RectTransform"}, {"type": "Text"},
+        {"name": "Controls", "components": [{"type": "UiRect"}, {"type": "UiGroup"}], "children": [
+            {"name": "Attack", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]}]},
+        {"name": "Indicators", "components": [{"type": "UiRect"}, {"type": "UiGroup"}]},
+        {"name": "ActionButton", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "StealthKill", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "StealthMode", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "PlayerDamage", "active": false, "components": [{"type": "UiRect"}, {"type": "Text"}]},
+        {"name": "EnemyDamage", "active": false, "components": [{"type": "UiRect"}, {"type": "Text"}]},
+        {"name": "Hint", "active": false, "components": [{"type": "UiRect"}, {"type": "Text"},
             {"type": "TweenAnimation", "animationType": "Fade", "endValueFloat": 1.0, "duration": 0.5,
              "isFrom": false, "autoPlay": false, "tweenId": "FadeIn"}]},
-        {"name": "InfoButton", "components": [{"type": "RectTransform"}, {"type": "Image"},
+        {"name": "InfoButton", "components": [{"type": "UiRect"}, {"type": "Image"},
             {"type": "Button", "onClick": [{"target": "HUD", "component": "UIManager", "method": "InfoCLick"}]}]},
-        {"name": "InfoPanel", "components": [{"type": "RectTransform"}], "children": [
-            {"name": "InfoText", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-        {"name": "CompletePanel", "active": false, "components": [{"type": "RectTransform"}], "children": [
-            {"name": "Reward", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-            {"name": "Coins", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-            {"name": "NextButton", "components": [{"type": "RectTransform"}, {"type": "Image"},
+        {"name": "InfoPanel", "components": [{"type": "UiRect"}], "children": [
+            {"name": "InfoText", "components": [{"type": "UiRect"}, {"type": "Text"}]}]},
+        {"name": "CompletePanel", "active": false, "components": [{"type": "UiRect"}], "children": [
+            {"name": "Reward", "components": [{"type": "UiRect"}, {"type": "Text"}]},
+            {"name": "Coins", "components": [{"type": "UiRect"}, {"type": "Text"}]},
+            {"name": "NextButton", "components": [{"type": "UiRect"}, {"type": "Image"},
                 {"type": "Button", "onClick": [{"target": "HUD", "component": "UIManager", "method": "Next"},
                     {"target": "HUD", "component": "UIManager", "method": "LoadScene", "args": ["Main"]}]}]}]},
-        {"name": "FailedPanel", "active": false, "components": [{"type": "RectTransform"}]},
-        {"name": "LoadingBar", "active": false, "components": [{"type": "RectTransform"}], "children": [
-            {"name": "Slider", "components": [{"type": "RectTransform"}, {"type": "Slider"}]},
-            {"name": "Percent", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-        {"name": "MainPanel", "active": false, "components": [{"type": "RectTransform"}], "children": [
-            {"name": "FirstTutorial", "active": false, "components": [{"type": "RectTransform"}]},
-            {"name": "SecondTutorial", "active": false, "components": [{"type": "RectTransform"}]}]},
-        {"name": "Fade", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
-            {"type": "CanvasGroup", "alpha": 0.0}]}]},
+        {"name": "FailedPanel", "active": false, "components": [{"type": "UiRect"}]},
+        {"name": "LoadingBar", "active": false, "components": [{"type": "UiRect"}], "children": [
+            {"name": "Slider", "components": [{"type": "UiRect"}, {"type": "Slider"}]},
+            {"name": "Percent", "components": [{"type": "UiRect"}, {"type": "Text"}]}]},
+        {"name": "MainPanel", "active": false, "components": [{"type": "UiRect"}], "children": [
+            {"name": "FirstTutorial", "active": false, "components": [{"type": "UiRect"}]},
+            {"name": "SecondTutorial", "active": false, "components": [{"type": "UiRect"}]}]},
+        {"name": "Fade", "active": false, "components": [{"type": "UiRect"}, {"type": "Image"},
+            {"type": "UiGroup", "alpha": 0.0}]}]},
     {"name": "Fader", "components": [{"type": "Fading", "Fader": "Canvas/Fade",
         "OnFadeEnd": [)" + ProbeCall("fadeEnd") + R"(]}]},
     {"name": "HUD", "components": [{"type": "UIManager",

@@ -29,7 +29,7 @@ protected:
         objects.replace(objects.find(authored), authored.size(), authored + fadeFields);
         world.Load(flowtest::Scene(objects));
     }
-    CanvasGroup& Overlay() { return *game::Fading::Instance()->Fader; }
+    UiGroup& Overlay() { return *game::Fading::Instance()->Fader; }
     testsupport::TestWorld world;
 };
 
@@ -50,7 +50,7 @@ TEST_P(HudAndFadeInit, InitialiseOnceAndFadeOutOnLoad) {
     game::UIManager& hud = *game::UIManager::Instance();
     EXPECT_FALSE(hud.Info_Panel->ActiveSelf()) << "the objective panel starts hidden";
     EXPECT_LT(hud.ControlsGroup->GetAlpha(), 0.05f) << "Init starts the controls' fade-in from 0";
-    EXPECT_TRUE(Overlay().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f);
     EXPECT_TRUE(Overlay().blocksRaycasts);
     world.Seconds(0.9);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, HudAndFadeInit,
 TEST_F(FlowStart, WithoutFadeOutOnLoadTheOverlayStaysAsAuthored) {
     LoadWithFade("", R"("FadeOutOnLoad": false,)");
     world.Seconds(2.5);
-    EXPECT_FALSE(Overlay().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Overlay().GetSceneObject().ActiveSelf());
     EXPECT_EQ(FlowProbe::Count("fadeEnd"), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(FlowStart, AnActivityAuthoredInactiveSwitchesItselfOffWhenActivatedAndNev
     world.Seconds(1.0);
     auto manager = game::ActivityManager::Instance();
     ASSERT_TRUE(manager->currentActivity);
-    EXPECT_FALSE(manager->currentActivity->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(manager->currentActivity->GetSceneObject().ActiveSelf());
     EXPECT_EQ(FlowProbe::Count("A0.init"), 0);
     EXPECT_FALSE(game::UIManager::Instance()->Info_Panel->ActiveSelf()) << "the objective is never shown";
 }
@@ -93,7 +93,7 @@ TEST_F(FlowStart, AnActivityAuthoredInactiveSwitchesItselfOffWhenActivatedAndNev
 // the restart button of the next level still goes through the loading screen.
 TEST_F(FlowStart, AfterMainReloadsTheNewLoadingScreenAndHapticsAreTheInstances) {
     std::vector<LoadProblem> problems;
-    ASSERT_NE(SceneManager::LoadSceneNow("Main", LoadSceneMode::Single, &problems), nullptr);
+    ASSERT_NE(SceneLoading::LoadNow("Main", LoadMode::Replace, &problems), nullptr);
     world.Frame();
     ads::ZebLoading* firstLoading = ads::ZebLoading::Instance().Get();
     ads::ZebHaptics* firstHaptics = ads::ZebHaptics::Instance().Get();
@@ -104,15 +104,15 @@ TEST_F(FlowStart, AfterMainReloadsTheNewLoadingScreenAndHapticsAreTheInstances) 
     world.Seconds(0.5);
     ads::ZebLoading* second = ads::ZebLoading::Instance().Get();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(FindObjectsOfType<ads::ZebLoading>().size(), 1u);
-    EXPECT_EQ(second->GetGameObject().GetScene(), SceneManager::GetSceneByName("Main"));
+    EXPECT_EQ(FindAll<ads::ZebLoading>().size(), 1u);
+    EXPECT_EQ(second->GetSceneObject().GetScene(), SceneLoading::FindByName("Main"));
     ASSERT_NE(ads::ZebHaptics::Instance().Get(), nullptr);
-    EXPECT_EQ(FindObjectsOfType<ads::ZebHaptics>().size(), 1u);
+    EXPECT_EQ(FindAll<ads::ZebHaptics>().size(), 1u);
 
     world.log().Clear();
     game::UIManager::Instance()->Restart();
     EXPECT_FALSE(world.log().HasContaining("No loading screen"));
-    EXPECT_TRUE(Engine::Current().FindGameObject("LoadingScreen/Screen") != nullptr) << "the screen covers the reload";
+    EXPECT_TRUE(Engine::Current().FindSceneObject("LoadingScreen/Screen") != nullptr) << "the screen covers the reload";
     world.Seconds(0.5);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }

@@ -67,7 +67,7 @@ TEST_F(Root, InitialisersRunOnceInCreationOrderWhenTheRootFirstRuns) {
     world.Frames(3);
     EXPECT_EQ(Trace(), (std::vector<std::string>{"a.Init", "b.Init"}));
     // A component created later is not initialised by the list.
-    GameObject::Create("Late").AddComponent<Ticker>().label = "late";
+    SceneObject::Create("Late").AddComponent<Ticker>().label = "late";
     world.Frames(2);
     EXPECT_EQ(Count("late.Init"), 0);
     EXPECT_EQ(Count("?.Init") + Count("t.Init"), 0);
@@ -80,7 +80,7 @@ TEST_F(Root, TicksRunEveryFrameInRegistrationOrderAndTwiceWhenAddedTwice) {
     Trace().clear();
     world.Frame();
     EXPECT_EQ(Trace(), (std::vector<std::string>{"a.Tick", "b.Tick"}));
-    auto tickers = FindObjectsOfType<Ticker>();
+    auto tickers = FindAll<Ticker>();
     tickers[0]->AddUpdate();
     Trace().clear();
     world.Frame();
@@ -95,7 +95,7 @@ TEST_F(Root, RemovingATickThatWasNeverAddedLeavesTheListUnchanged) {
     GameManager& root = LoadRoot(R"(, {"name": "A", "components": [{"type": "Ticker", "label": "a"}]})");
     world.Frame();
     EXPECT_TRUE(root.m_TickUpdate.IsEmpty());
-    FindObjectOfType<Ticker>()->RemoveUpdate();
+    FindFirst<Ticker>()->RemoveUpdate();
     EXPECT_TRUE(root.m_TickUpdate.IsEmpty());
     world.Frame();
     EXPECT_TRUE(Trace() == std::vector<std::string>{"a.Init"});
@@ -104,7 +104,7 @@ TEST_F(Root, RemovingATickThatWasNeverAddedLeavesTheListUnchanged) {
 TEST_F(Root, ATickAddedDuringTheListTakesEffectFromTheNextFrame) {
     GameManager& root = LoadRoot(R"(, {"name": "A", "components": [{"type": "Ticker", "label": "a"}]})");
     world.Frame();
-    auto* a = FindObjectOfType<Ticker>();
+    auto* a = FindFirst<Ticker>();
     bool added = false;
     root.m_TickUpdate.Add([&] {
         if (!added) {
@@ -149,8 +149,8 @@ TEST_F(Root, StartSetsMobileTheFrameRateAndFindsTheController) {
 TEST_F(Root, SetPlayerPositionCopiesPositionAndRotation) {
     GameManager& root = LoadRoot(R"(, {"name": "Marker", "position": [3, 0, -2], "rotation": [0, 90, 0]})");
     world.Frame();
-    root.SetPlayerPosition(&world.engine().FindGameObject("Marker")->GetTransform());
-    Transform& p = world.engine().FindGameObject("Player")->GetTransform();
+    root.SetPlayerPosition(&world.engine().FindSceneObject("Marker")->GetTransform());
+    Transform& p = world.engine().FindSceneObject("Player")->GetTransform();
     EXPECT_EQ(p.GetPosition(), Vector3(3, 0, -2));
     EXPECT_NEAR(p.GetEulerAngles().y, 90.0f, 1e-3f);
 }
@@ -165,11 +165,11 @@ TEST_F(Root, WithoutAPlayerTheRootFailsItsStartAndTheErrorIsContained) {
 
 TEST_F(Root, TheFirstRootStaysRegisteredAndASecondStaysUnregistered) {
     GameManager& first = LoadRoot();
-    auto& second = GameObject::Create("Second").AddComponent<GameManager>();
+    auto& second = SceneObject::Create("Second").AddComponent<GameManager>();
     EXPECT_EQ(GameManager::Instance().Get(), &first);
     EXPECT_TRUE(second.IsAlive());
     // Once the first is gone, the accessor searches again.
-    DestroyImmediate(&first.GetGameObject());
+    DestroyImmediate(&first.GetSceneObject());
     EXPECT_EQ(GameManager::Instance().Get(), &second);
 }
 
@@ -188,8 +188,8 @@ TEST(SingletonTest, CreatesAKeptObjectOnFirstUse) {
     testsupport::TestWorld world;
     LazyStore* s = LazyStore::Instance();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->GetGameObject().GetName(), "~LazyStore");
-    EXPECT_EQ(s->GetGameObject().GetScene(), &world.engine().KeptScene());
+    EXPECT_EQ(s->GetSceneObject().GetName(), "~LazyStore");
+    EXPECT_EQ(s->GetSceneObject().GetScene(), &world.engine().KeptScene());
     EXPECT_TRUE(world.log().HasContaining("[Singleton] An instance of LazyStore"));
     EXPECT_EQ(LazyStore::Instance(), s);
     EXPECT_EQ(world.log().CountContaining("[Singleton] An instance of"), 1u);
@@ -199,19 +199,19 @@ TEST(SingletonTest, AfterAnInstanceIsDestroyedInstanceIsNullAndNothingIsCreated)
     testsupport::TestWorld world;
     DestroyedStore* s = DestroyedStore::Instance();
     ASSERT_NE(s, nullptr);
-    DestroyImmediate(&s->GetGameObject());
+    DestroyImmediate(&s->GetSceneObject());
     world.log().Clear();
     EXPECT_EQ(DestroyedStore::Instance(), nullptr);
     EXPECT_TRUE(world.log().Has(
         "[Singleton] Instance 'DestroyedStore' already destroyed on application quit. Won't create again - returning "
         "null."));
-    EXPECT_EQ(world.engine().FindObjectOfType<DestroyedStore>(true), nullptr);
+    EXPECT_EQ(world.engine().FindFirst<DestroyedStore>(true), nullptr);
 }
 
 TEST(SingletonTest, TwoInstancesLogTheDuplicateErrorAndReturnOne) {
     testsupport::TestWorld world;
-    auto& a = GameObject::Create("A").AddComponent<TwinStore>();
-    auto& b = GameObject::Create("B").AddComponent<TwinStore>();
+    auto& a = SceneObject::Create("A").AddComponent<TwinStore>();
+    auto& b = SceneObject::Create("B").AddComponent<TwinStore>();
     TwinStore* got = TwinStore::Instance();
     EXPECT_TRUE(got == &a || got == &b);
     EXPECT_TRUE(world.log().Has(

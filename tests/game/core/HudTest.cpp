@@ -37,8 +37,8 @@ protected:
         world.Frame();
         return *UIManager::Instance();
     }
-    CanvasGroup& Controls() { return *UIManager::Instance()->ControlsGroup; }
-    CanvasGroup& Overlay() { return *game::Fading::Instance()->Fader; }
+    UiGroup& Controls() { return *UIManager::Instance()->ControlsGroup; }
+    UiGroup& Overlay() { return *game::Fading::Instance()->Fader; }
     bool CanControl() { return game::GameManager::Instance()->GetController()->CanControl; }
     testsupport::TestWorld world;
 };
@@ -137,7 +137,7 @@ TEST_F(Hud, NextAdvancesAndSavesTheActivityWithoutLoading) {
     EXPECT_EQ(game::DataManager::Instance()->Data->Activity, 1);
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 1);
     world.Frames(3);
-    EXPECT_NE(SceneManager::GetSceneByName("Test"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("Test"), nullptr);
 }
 
 TEST_F(Hud, LoadSceneWithoutALoadingScreenStillLoadsAndSetsTimeScaleFirst) {
@@ -147,14 +147,14 @@ TEST_F(Hud, LoadSceneWithoutALoadingScreenStillLoadsAndSetsTimeScaleFirst) {
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
     EXPECT_TRUE(world.log().HasContaining("No loading screen"));
     world.Frames(3);
-    EXPECT_NE(SceneManager::GetSceneByName("Main"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("Main"), nullptr);
 }
 
 TEST_F(Hud, AFadeOutHoldsTheScreenForTheWaitInRealTimeThenClearsAndReportsOnce) {
     LoadHud();
     Time::SetTimeScale(0.0f);
     game::Fading::Instance()->DoFading(FadingMode::FadeOut, 1.0f, 3.0f);
-    EXPECT_TRUE(Overlay().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f);
     EXPECT_TRUE(Overlay().blocksRaycasts);
     world.Seconds(2.9);
@@ -166,7 +166,7 @@ TEST_F(Hud, AFadeOutHoldsTheScreenForTheWaitInRealTimeThenClearsAndReportsOnce) 
     EXPECT_EQ(Overlay().GetAlpha(), 0.0f);
     EXPECT_FALSE(Overlay().blocksRaycasts);
     EXPECT_EQ(FlowProbe::Count("fadeEnd"), 1);
-    EXPECT_TRUE(Overlay().GetGameObject().ActiveSelf()) << "the overlay stays active";
+    EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf()) << "the overlay stays active";
 }
 
 TEST_F(Hud, ASecondFadeRestartsFromItsOwnStartAlpha) {
@@ -208,15 +208,15 @@ TEST_P(SoundButtons, SwitchOnlyFromTheExactEndVolumes) {
         {"name": "Off", "active": false, "components": [{"type": "Button"}]},
         {"name": "Settings", "components": [{"type": "AudioHandler", "On": "On", "Off": "Off"}]})"));
     world.Frame();
-    auto* handler = world.engine().FindGameObject("Settings")->GetComponent<game::AudioHandler>();
-    EXPECT_EQ(handler->On->GetGameObject().ActiveSelf(), c.volume != 1.0f);
-    EXPECT_EQ(handler->Off->GetGameObject().ActiveSelf(), c.volume == 1.0f);
+    auto* handler = world.engine().FindSceneObject("Settings")->GetComponent<game::AudioHandler>();
+    EXPECT_EQ(handler->On->GetSceneObject().ActiveSelf(), c.volume != 1.0f);
+    EXPECT_EQ(handler->Off->GetSceneObject().ActiveSelf(), c.volume == 1.0f);
     if (c.callOn) handler->SoundOn();
     else handler->SoundOff();
     EXPECT_EQ(AudioListener::GetVolume(), c.expectedVolume);
     if (c.expectedVolume != c.volume) {
-        EXPECT_EQ(handler->On->GetGameObject().ActiveSelf(), c.expectedVolume == 0.0f);
-        EXPECT_EQ(handler->Off->GetGameObject().ActiveSelf(), c.expectedVolume == 1.0f);
+        EXPECT_EQ(handler->On->GetSceneObject().ActiveSelf(), c.expectedVolume == 0.0f);
+        EXPECT_EQ(handler->Off->GetSceneObject().ActiveSelf(), c.expectedVolume == 1.0f);
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(Hud, RepeatUntilStoppedVibratesEveryHalfSecondUntilStopped) {
 
 TEST_F(Hud, TheButtonPulseLoopsBackAndForthAndStopsWhereItIsWhenDisabled) {
     world.Load(flowtest::Scene(R"({"name": "Button", "components": [{"type": "ButtonLoopScale"}]})"));
-    GameObject& button = *world.engine().FindGameObject("Button");
+    SceneObject& button = *world.engine().FindSceneObject("Button");
     world.Seconds(0.5);
     EXPECT_NEAR(button.GetTransform().GetLocalScale().x, 1.1f, 0.01f);
     world.Seconds(0.5);
@@ -324,7 +324,7 @@ TEST_F(Hud, TheButtonPulseLoopsBackAndForthAndStopsWhereItIsWhenDisabled) {
 TEST_F(Hud, TheKeyboardAppendsEachLetterToTheWord) {
     world.Load(flowtest::Scene(R"({"name": "Name", "components": [{"type": "Text"}]},
         {"name": "Keys", "components": [{"type": "KeyBoardScript", "myName": "Name"}]})"));
-    auto* keys = world.engine().FindGameObject("Keys")->GetComponent<game::KeyBoardScript>();
+    auto* keys = world.engine().FindSceneObject("Keys")->GetComponent<game::KeyBoardScript>();
     keys->alphabetFunction("T");
     keys->alphabetFunction("A");
     EXPECT_EQ(keys->myName->GetText(), "TA");

@@ -45,7 +45,7 @@ GameData FileRecord() {
 
 // Ends the "run": the kept data manager goes away as it would at app exit.
 void EndRun() {
-    if (auto dm = DataManager::Instance()) DestroyImmediate(&dm->GetGameObject());
+    if (auto dm = DataManager::Instance()) DestroyImmediate(&dm->GetSceneObject());
 }
 
 std::vector<std::string> DamagedCopies() {
@@ -122,7 +122,7 @@ TEST_F(SaveData, SpendingThirtyOfAHundredCoinsShowsAndSavesSeventy) {
     DataManager& dm = Create();
     dm.Data->m_PlayerData->PlayerCoins = 100;
     dm.Save();
-    Text& text = GameObject::Create("Balance").AddComponent<Text>();
+    Text& text = SceneObject::Create("Balance").AddComponent<Text>();
     dm.SetCoins(-30, &text);
     EXPECT_EQ(dm.GetCoins(), 70);
     EXPECT_EQ(text.GetText(), "70");
@@ -147,12 +147,12 @@ TEST_F(SaveData, ASecondDataManagerInALaterSceneRemovesItselfAndTheFirstKeepsIts
     first.Data->Activity = 6;
     world.Load(kDataScene, "Later");
     world.Frame();
-    const auto managers = FindObjectsOfType<DataManager>();
+    const auto managers = FindAll<DataManager>();
     ASSERT_EQ(managers.size(), 1u);
     EXPECT_EQ(managers[0], &first);
     EXPECT_EQ(DataManager::Instance().Get(), &first);
     EXPECT_EQ(first.Data->Activity, 6) << "the newcomer must not reload the record";
-    EXPECT_EQ(first.GetGameObject().GetScene(), &world.engine().KeptScene());
+    EXPECT_EQ(first.GetSceneObject().GetScene(), &world.engine().KeptScene());
 }
 
 TEST_F(SaveData, RemoveDataDeletesTheFileAndEveryPreference) {

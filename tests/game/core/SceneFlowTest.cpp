@@ -11,7 +11,7 @@
 #include "game/core/SaveLoadData.h"
 #include "game/core/UIManager.h"
 #include "platform/audio/AudioLog.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/ui/UiPress.h"
 #include "support/TestWorld.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 const char* kLoadingScreen = R"({"name": "LoadingScreen", "components": [{"type": "ZebLoading",
     "IsPersistent": %PERSIST%, "Loading": "LoadingScreen/Screen", "LoadingTxt": "LoadingScreen/Screen/Text"}],
-    "children": [{"name": "Screen", "active": false, "components": [{"type": "CanvasGroup"}],
+    "children": [{"name": "Screen", "active": false, "components": [{"type": "UiGroup"}],
         "children": [{"name": "Text", "active": false, "components": [{"type": "Text"}]}]}]})";
 
 std::string LoadingScreen(bool persistent) {
@@ -37,7 +37,7 @@ void SaveActivity(int activity) {
     ASSERT_TRUE(game::SaveLoadData::SaveData(d));
 }
 
-bool ObjectActive(const std::string& path) { return Engine::Current().FindGameObject(path) != nullptr; }
+bool ObjectActive(const std::string& path) { return Engine::Current().FindSceneObject(path) != nullptr; }
 
 }  // namespace
 
@@ -46,17 +46,17 @@ TEST(LoadingScreen, TheFirstScreenStaysAndALaterOneRemovesItsOwnObject) {
     world.Load(flowtest::Scene(LoadingScreen(true)));
     ads::ZebLoading* first = ads::ZebLoading::Instance().Get();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetGameObject().GetScene(), &world.engine().KeptScene());
+    EXPECT_EQ(first->GetSceneObject().GetScene(), &world.engine().KeptScene());
     world.Load(flowtest::Scene(LoadingScreen(true)), "Other");
     world.Frame();
-    EXPECT_EQ(FindObjectsOfType<ads::ZebLoading>().size(), 1u);
+    EXPECT_EQ(FindAll<ads::ZebLoading>().size(), 1u);
     EXPECT_EQ(ads::ZebLoading::Instance().Get(), first);
 }
 
 TEST(LoadingScreen, ThePlainLoadShowsTheScreenUntilTheSceneIsLoaded) {
     testsupport::TestWorld world;
     world.Load(flowtest::Scene(LoadingScreen(true)));
-    SceneManager::SetSimulatedLoadSeconds(0.5);
+    SceneLoading::SetSimulatedLoadSeconds(0.5);
     Time::SetTimeScale(0.0f);
     ads::ZebLoading::Instance()->DefaultLoadScene("Level1");
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
@@ -65,8 +65,8 @@ TEST(LoadingScreen, ThePlainLoadShowsTheScreenUntilTheSceneIsLoaded) {
     world.Seconds(0.2);
     EXPECT_TRUE(ObjectActive("LoadingScreen/Screen"));
     world.Seconds(1.0);
-    SceneManager::SetSimulatedLoadSeconds(0.0);
-    EXPECT_NE(SceneManager::GetSceneByName("Level1"), nullptr);
+    SceneLoading::SetSimulatedLoadSeconds(0.0);
+    EXPECT_NE(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_FALSE(ObjectActive("LoadingScreen/Screen"));
 
     // A scene outside the build list never leaves the screen up.
@@ -85,13 +85,13 @@ TEST(SceneHandler, CoversTheScreenThenLoadsTheSavedLevelBesideAndMakesItActive) 
     EXPECT_TRUE(world.log().Has("1"));
     EXPECT_EQ(game::Fading::Instance()->Fader->GetAlpha(), 1.0f);
     world.Seconds(0.9);
-    EXPECT_EQ(SceneManager::GetSceneByName("Level2"), nullptr) << "the level waits one second";
+    EXPECT_EQ(SceneLoading::FindByName("Level2"), nullptr) << "the level waits one second";
     world.Seconds(0.3);
-    Scene* level = SceneManager::GetSceneByName("Level2");
+    Scene* level = SceneLoading::FindByName("Level2");
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(SceneManager::GetActiveScene(), level);
-    EXPECT_NE(SceneManager::GetSceneByName("Test"), nullptr) << "the gameplay scene stays";
-    EXPECT_EQ(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_EQ(SceneLoading::ActiveScene(), level);
+    EXPECT_NE(SceneLoading::FindByName("Test"), nullptr) << "the gameplay scene stays";
+    EXPECT_EQ(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity1"));
 }
 
@@ -102,7 +102,7 @@ TEST(SceneHandler, ASavedIndexWithoutALevelLoadsNothing) {
                                R"(, {"name": "Levels", "components": [{"type": "SceneHandler",
         "Levels": [{"SceneName": "Level1"}, {"SceneName": "Level2"}]}]})"));
     world.Seconds(3.0);
-    EXPECT_EQ(SceneManager::SceneCount(), 1);
+    EXPECT_EQ(SceneLoading::LoadedCount(), 1);
     EXPECT_TRUE(world.log().HasContaining("No level for activity 2"));
 }
 
@@ -112,14 +112,14 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     testsupport::TestWorld world;
     AudioLog::Clear();
     std::vector<LoadProblem> problems;
-    Scene* main = SceneManager::LoadSceneNow("Main", LoadSceneMode::Single, &problems);
+    Scene* main = SceneLoading::LoadNow("Main", LoadMode::Replace, &problems);
     for (const auto& p : problems) ADD_FAILURE() << p.ToString();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(world.log().Has("Default"));
 
     // Level 0: loaded after 1 s, starts after 1 s more, completes 2 s later.
     world.Seconds(1.5);
-    ASSERT_NE(SceneManager::GetSceneByName("Level1"), nullptr);
+    ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity0"));
     EXPECT_TRUE(ObjectActive("HUD/InfoPanel"));
     world.Seconds(4.0);
@@ -129,10 +129,10 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_TRUE(AudioLog::HasPlayed("win"));
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 1) << "completion unlocked the next activity";
-    GameObject& player = game::GameManager::Instance()->Player->GetGameObject();
+    SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
     EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
-    ASSERT_NE(player.GetComponent<Rigidbody>(), nullptr);
-    EXPECT_FALSE(player.GetComponent<Rigidbody>()->isKinematic) << "the activity hands the player to physics";
+    ASSERT_NE(player.GetComponent<PhysicsBody>(), nullptr);
+    EXPECT_FALSE(player.GetComponent<PhysicsBody>()->isKinematic) << "the activity hands the player to physics";
 
     // Frozen behind the panel until the player presses next.
     world.Seconds(2.0);
@@ -143,10 +143,10 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     // "Main" reloads (the data manager stays) and level 1 runs to its end.
     world.log().Clear();
     world.Seconds(1.0);
-    EXPECT_EQ(SceneManager::GetSceneByName("Level1"), nullptr);
+    EXPECT_EQ(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_FALSE(world.log().Has("Default"));
     world.Seconds(1.0);
-    ASSERT_NE(SceneManager::GetSceneByName("Level2"), nullptr);
+    ASSERT_NE(SceneLoading::FindByName("Level2"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity1"));
     world.Seconds(3.0);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
@@ -155,12 +155,12 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X400");
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 2);
-    EXPECT_EQ(FindObjectsOfType<game::DataManager>().size(), 1u);
+    EXPECT_EQ(FindAll<game::DataManager>().size(), 1u);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 
     EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 2);
     world.Seconds(2.5);
-    EXPECT_NE(SceneManager::GetSceneByName("SecurityLevel"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("SecurityLevel"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity2"));
 }

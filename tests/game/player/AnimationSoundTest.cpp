@@ -31,7 +31,7 @@ protected:
                    extra + "]}");
         world.Frame();
         AudioLog::Clear();
-        return *world.engine().FindGameObject("Hero")->GetComponent<AnimationEventSound>();
+        return *world.engine().FindSceneObject("Hero")->GetComponent<AnimationEventSound>();
     }
     std::size_t OneShots() const {
         std::size_t n = 0;
@@ -86,7 +86,7 @@ TEST_F(AnimationSounds, ParticlesAreDetachedAndLeftBehindOnlyWhenIndipendant) {
            "children": [{"name": "Foot", "position": [0.2, 0, 0.5]},
                         {"name": "Dust", "components": [{"type": "ParticleSystem", "main": {"playOnAwake": false}}]}]}]})");
         w.Frame();
-        GameObject& hero = *w.engine().FindGameObject("Hero");
+        SceneObject& hero = *w.engine().FindSceneObject("Hero");
         ParticleSystem& dust = *hero.GetComponentInChildren<ParticleSystem>();
         hero.GetComponent<AnimationEventSound>()->PlaySound("Land");
         EXPECT_TRUE(dust.isPlaying());
@@ -111,7 +111,7 @@ TEST_F(AnimationSounds, AGroundedEffectSitsOnTheDefaultLayerBelowItsPositionWith
                                       R"(, {"name": "Zone", "position": [0.2, 0.5, 0.5], "components": [{"type": "BoxCollider", "isTrigger": true}]})");
     sound.PlaySound("Land");
     // Played effects are detached (Indipendant by default), so it is a root now.
-    const Vector3 at = world.engine().FindGameObject("Dust")->GetTransform().GetPosition();
+    const Vector3 at = world.engine().FindSceneObject("Dust")->GetTransform().GetPosition();
     // Foot at (0.2, 1, 0.5) turned 90° about Y: its +z offset points along world +x.
     EXPECT_NEAR(at.x, 0.5f, 1e-4f);
     EXPECT_NEAR(at.y, 0.1f, 1e-4f);
@@ -120,7 +120,7 @@ TEST_F(AnimationSounds, AGroundedEffectSitsOnTheDefaultLayerBelowItsPositionWith
 
 TEST_F(AnimationSounds, AnyEventFiresOnEveryCall) {
     AnimationEventSound& sound = Load(R"([{"SoundName": "Hit", "AnyEvent": [{"target": "Hero/Dust", "component": "ParticleSystem", "method": "Play"}]}])");
-    ParticleSystem& dust = *world.engine().FindGameObject("Hero/Dust")->GetComponent<ParticleSystem>();
+    ParticleSystem& dust = *world.engine().FindSceneObject("Hero/Dust")->GetComponent<ParticleSystem>();
     sound.PlaySound("Hit");
     sound.PlaySound("Hit");
     EXPECT_EQ(dust.playCount(), 2);
@@ -132,7 +132,7 @@ TEST_F(AnimationSounds, TheForwarderFindsTheSoundComponentAmongItsChildren) {
                      {"type": "AnimationEventSound", "Sounds": [{"SoundName": "Step", "Sound": "Thud"}]}]}]}]})");
     world.Frame();
     AudioLog::Clear();
-    auto& forwarder = *world.engine().FindGameObject("Rig")->GetComponent<game::AnimationEventSoundMultiple>();
+    auto& forwarder = *world.engine().FindSceneObject("Rig")->GetComponent<game::AnimationEventSoundMultiple>();
     EXPECT_TRUE(forwarder.Recivier);
     forwarder.PlaySound("Step");
     EXPECT_EQ(AudioLog::CountPlays("Thud"), 1u);

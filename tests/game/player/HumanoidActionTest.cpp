@@ -67,7 +67,7 @@ protected:
     void SetUp() override { Journal().clear(); }
     HumanoidBehavior& Load(const std::string& humanoidFields = "") {
         world.Load(Scene(humanoidFields));
-        GameObject* guard = world.engine().FindGameObject("Guard");
+        SceneObject* guard = world.engine().FindSceneObject("Guard");
         std::vector<LoadProblem> problems;
         guard->GetComponent<Animator>()->runtimeAnimatorController =
             AnimatorController::FromText(kCharacterController, "character.controller.json", problems);
@@ -75,10 +75,10 @@ protected:
         return *guard->GetComponent<HumanoidBehavior>();
     }
     ActionTrigger& Trigger(const char* name) {
-        return *world.engine().FindGameObject(name)->GetComponent<ActionTrigger>();
+        return *world.engine().FindSceneObject(name)->GetComponent<ActionTrigger>();
     }
-    Animator& Anim() { return *world.engine().FindGameObject("Guard")->GetComponent<Animator>(); }
-    FullBodyBipedIK& Body() { return *world.engine().FindGameObject("Guard")->GetComponent<FullBodyBipedIK>(); }
+    Animator& Anim() { return *world.engine().FindSceneObject("Guard")->GetComponent<Animator>(); }
+    FullBodyBipedIK& Body() { return *world.engine().FindSceneObject("Guard")->GetComponent<FullBodyBipedIK>(); }
     testsupport::TestWorld world;
 };
 
@@ -91,16 +91,16 @@ TEST_F(HumanoidActions, AnActionStartsItsStateAndSwitchesItsPoseOn) {
     world.Frame();
     Trigger("SitTrigger").SetAction();
     world.Frames(10);
-    EXPECT_TRUE(Anim().GetCurrentAnimatorStateInfo(0).IsName("Sit"));
+    EXPECT_TRUE(Anim().CurrentStateInfo(0).IsName("Sit"));
     EXPECT_TRUE(Anim().GetBool("Action"));
     EXPECT_EQ(guard.ActionPerforming, "Sit");
     EXPECT_EQ(guard.CurrentTrigger.Get(), &Trigger("SitTrigger"));
     EXPECT_EQ(Body().leftHandEffector.positionWeight, 1.0f);
-    EXPECT_EQ(Body().leftHandEffector.target.Get(), &world.engine().FindGameObject("Chair/Grip")->GetTransform());
+    EXPECT_EQ(Body().leftHandEffector.target.Get(), &world.engine().FindSceneObject("Chair/Grip")->GetTransform());
     EXPECT_EQ(Body().leftHandEffector.rotationWeight, 0.0f) << "EffectRotation is off by default";
-    HandPoser& poser = *world.engine().FindGameObject("Guard")->GetComponent<HandPoser>();
+    HandPoser& poser = *world.engine().FindSceneObject("Guard")->GetComponent<HandPoser>();
     EXPECT_TRUE(poser.IsEnabled());
-    EXPECT_EQ(poser.poseRoot.Get(), &world.engine().FindGameObject("Chair/Pose")->GetTransform());
+    EXPECT_EQ(poser.poseRoot.Get(), &world.engine().FindSceneObject("Chair/Pose")->GetTransform());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"sit start"}));
 }
 
@@ -112,11 +112,11 @@ TEST_F(HumanoidActions, AnActionReplacesAnotherTriggersActionStoppingItsEventsAn
     Trigger("WaveTrigger").SetAction();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"sit start", "sit end", "wave start"}));
     EXPECT_EQ(Body().leftHandEffector.positionWeight, 0.0f) << "the old trigger's pose is off";
-    EXPECT_FALSE(world.engine().FindGameObject("Guard")->GetComponent<HandPoser>()->IsEnabled());
+    EXPECT_FALSE(world.engine().FindSceneObject("Guard")->GetComponent<HandPoser>()->IsEnabled());
     EXPECT_TRUE(Anim().GetBool("Action")) << "the old trigger stops with events only";
     EXPECT_EQ(guard.CurrentTrigger.Get(), &Trigger("WaveTrigger"));
     world.Frames(10);
-    EXPECT_TRUE(Anim().GetCurrentAnimatorStateInfo(0).IsName("Wave"));
+    EXPECT_TRUE(Anim().CurrentStateInfo(0).IsName("Wave"));
     EXPECT_EQ(guard.ActionPerforming, "Wave");
 }
 
@@ -128,7 +128,7 @@ TEST_F(HumanoidActions, StoppingTheActionClearsTheActionBoolAndTheStateLeaves) {
     Trigger("SitTrigger").StopAction(false);
     world.Frames(2);
     EXPECT_FALSE(Anim().GetBool("Action"));
-    EXPECT_TRUE(Anim().GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(Anim().CurrentStateInfo(0).IsName("Idle"));
     EXPECT_EQ(Journal(), (std::vector<std::string>{"sit start", "sit end"}));
 }
 
@@ -136,13 +136,13 @@ TEST_F(HumanoidActions, TheDefaultActionStartsWhenTheCharacterFirstRuns) {
     HumanoidBehavior& guard = Load(R"(, "DefaultAction": "WaveTrigger")");
     world.Frames(10);  // past the 0.1 s cross-fade
     EXPECT_EQ(guard.ActionPerforming, "Wave");
-    EXPECT_TRUE(Anim().GetCurrentAnimatorStateInfo(0).IsName("Wave"));
+    EXPECT_TRUE(Anim().CurrentStateInfo(0).IsName("Wave"));
     EXPECT_EQ(Journal(), (std::vector<std::string>{"wave start"}));
 }
 
 TEST_F(HumanoidActions, AnIkSwitchedByEnablingFollowsTheComponent) {
     Load();
-    StateIK& ik = *world.engine().FindGameObject("Guard")->GetComponent<StateIK>();
+    StateIK& ik = *world.engine().FindSceneObject("Guard")->GetComponent<StateIK>();
     ik.HandleFromActionTrigger = false;
     ik.EffectRotation = true;
     ik.SetEnabled(false);
@@ -156,7 +156,7 @@ TEST_F(HumanoidActions, AnIkSwitchedByEnablingFollowsTheComponent) {
 TEST_F(HumanoidActions, LookAtTurnsAboutTheVerticalAxisByFrameTimeTimesTimer) {
     HumanoidBehavior& guard = Load();
     world.Frame();
-    Transform& target = world.engine().FindGameObject("Chair")->GetTransform();
+    Transform& target = world.engine().FindSceneObject("Chair")->GetTransform();
     target.SetPosition(Vector3(10.0f, 5.0f, 0.0f));  // to the right and above
     guard.LookAt(nullptr, 5.0f);
     EXPECT_NEAR(guard.GetTransform().GetEulerAngles().y, 0.0f, 1e-4f);

@@ -162,7 +162,7 @@ TEST_F(Locomotion, AJumpTakesOffOnlyFromTheGroundedStateWithoutRollOrDash) {
             EXPECT_FLOAT_EQ(vy, 12.0f) << c.name;
             EXPECT_FALSE(p.ground->m_IsGrounded);
             EXPECT_EQ(p.ground->m_GroundCheckDistance, 0.0f) << "the ground rays are off on take-off";
-            EXPECT_FALSE(HasConstraint(p.body->constraints, RigidbodyConstraints::FreezePositionY));
+            EXPECT_FALSE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezePositionY));
             w.Seconds(0.3);
             EXPECT_GT(p.Position().y, 1.5f);
         } else {
@@ -172,7 +172,7 @@ TEST_F(Locomotion, AJumpTakesOffOnlyFromTheGroundedStateWithoutRollOrDash) {
         }
         if (c.roll) {
             w.Frame();
-            EXPECT_TRUE(p.InState("Roll") || p.animator->GetNextAnimatorStateInfo(0).IsName("Roll"))
+            EXPECT_TRUE(p.InState("Roll") || p.animator->NextStateInfo(0).IsName("Roll"))
                 << "the roll wins over the jump";
         }
     }
@@ -260,7 +260,7 @@ TEST_F(Locomotion, WithControlOffTheCharacterComesToRestWithoutTurning) {
 TEST_F(Locomotion, WithOneGroundRayHittingAtALedgeTheHeightEasesHalfwayToTheHit) {
     // Standing 5 cm above a block whose edge is 0.1 m ahead: the front ray
     // (0.2 m ahead) misses, the back ray hits the block's top at y = 1.
-    Player p = Load(R"({"Rigidbody": {"constraints": ["FreezeRotation", "FreezePositionY"]}})",
+    Player p = Load(R"({"PhysicsBody": {"constraints": ["FreezeRotation", "FreezePositionY"]}})",
                     R"(, {"name": "Block", "layer": "Ground", "position": [0, 0.5, -4.9], "components": [{"type": "BoxCollider", "size": [4, 1, 10]}]})",
                     "[0, 1.05, 0]");
     float gap = 0.05f;
@@ -272,7 +272,7 @@ TEST_F(Locomotion, WithOneGroundRayHittingAtALedgeTheHeightEasesHalfwayToTheHit)
     }
     EXPECT_NEAR(p.ground->BackwardPositon.y, 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(p.ground->ForwardPosition.z, p.Position().z) << "the missing ray keeps the feet position";
-    EXPECT_TRUE(HasConstraint(p.body->constraints, RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY));
+    EXPECT_TRUE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezeRotation | PhysicsBodyConstraints::FreezePositionY));
 }
 
 TEST_F(Locomotion, WalkingOffALedgeFallsWithExtraGravityAndLandsAgain) {
@@ -285,8 +285,8 @@ TEST_F(Locomotion, WalkingOffALedgeFallsWithExtraGravityAndLandsAgain) {
         fell = !p.ground->m_IsGrounded;
     }
     ASSERT_TRUE(fell);
-    EXPECT_FALSE(HasConstraint(p.body->constraints, RigidbodyConstraints::FreezePositionY));
-    EXPECT_TRUE(HasConstraint(p.body->constraints, RigidbodyConstraints::FreezeRotation));
+    EXPECT_FALSE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezePositionY));
+    EXPECT_TRUE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezeRotation));
     world.Seconds(1.0);
     EXPECT_TRUE(p.ground->m_IsGrounded);
     EXPECT_NEAR(p.Position().y, 0.0f, 0.02f);

@@ -8,7 +8,7 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/audio/AudioLog.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "platform/input/InputTimeline.h"
 
 using namespace platform;
@@ -16,7 +16,7 @@ using namespace platform;
 TEST(PlayerScene, TheWalkTimelineWalksRunsRollsAndJumpsThePlayerAroundTheLevel) {
     testsupport::TestWorld world;
     std::vector<LoadProblem> problems;
-    ASSERT_NE(SceneManager::LoadSceneNow("PlayerTest", LoadSceneMode::Single, &problems), nullptr);
+    ASSERT_NE(SceneLoading::LoadNow("PlayerTest", LoadMode::Replace, &problems), nullptr);
     for (const auto& p : problems) ADD_FAILURE() << p.ToString();
     std::string error;
     auto timeline = InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/PlayerWalk.json", error);

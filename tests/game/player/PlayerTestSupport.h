@@ -7,9 +7,9 @@
 #include "game/player/GroundMechanics.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "support/TestWorld.h"
 
 namespace playertest {
@@ -28,26 +28,26 @@ inline std::string Level(const std::string& playerOverrides = "", const std::str
 }
 
 struct Player {
-    platform::GameObject* go = nullptr;
+    platform::SceneObject* go = nullptr;
     game::GroundMechanics* ground = nullptr;
     game::ControllerInputManager* input = nullptr;
     platform::Animator* animator = nullptr;
-    platform::Rigidbody* body = nullptr;
+    platform::PhysicsBody* body = nullptr;
 
     static Player Find() {
         Player p;
-        p.go = platform::Engine::Current().FindGameObject("Player");
+        p.go = platform::Engine::Current().FindSceneObject("Player");
         if (!p.go) return p;
         p.ground = p.go->GetComponent<game::GroundMechanics>();
         p.input = p.go->GetComponent<game::ControllerInputManager>();
         p.animator = p.go->GetComponent<platform::Animator>();
-        p.body = p.go->GetComponent<platform::Rigidbody>();
+        p.body = p.go->GetComponent<platform::PhysicsBody>();
         return p;
     }
     platform::Vector3 Position() const { return go->GetTransform().GetPosition(); }
     float Yaw() const { return go->GetTransform().GetEulerAngles().y; }
     float Forward() const { return animator->GetFloat("Forward"); }
-    bool InState(const char* name) const { return animator->GetCurrentAnimatorStateInfo(0).IsName(name); }
+    bool InState(const char* name) const { return animator->CurrentStateInfo(0).IsName(name); }
 };
 
 }  // namespace playertest

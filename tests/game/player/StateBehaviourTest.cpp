@@ -12,7 +12,7 @@
 #include "platform/ik/LookAtIK.h"
 #include "platform/math/Random.h"
 #include "platform/math/RandomService.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -38,9 +38,9 @@ class StateBehaviours : public ::testing::Test {
 protected:
     Animator& Make() {
         world.engine().CreateScene("Test");
-        GameObject& go = GameObject::Create("Hero");
+        SceneObject& go = SceneObject::Create("Hero");
         go.GetTransform().SetRotation(Euler(0.0f, 90.0f, 0.0f));  // body forward is world +x
-        auto& body = go.AddComponent<Rigidbody>();
+        auto& body = go.AddComponent<PhysicsBody>();
         body.useGravity = false;
         auto& a = go.AddComponent<Animator>();
         std::vector<LoadProblem> problems;
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(StateBehaviours, BoolsAndForcesFollowTheNormalisedTimeWindowsOfTheirState) {
     Animator& a = Make();
-    Rigidbody& body = *a.GetGameObject().GetComponent<Rigidbody>();
+    PhysicsBody& body = *a.GetSceneObject().GetComponent<PhysicsBody>();
     world.Frame();
     a.SetTrigger("Go");
     struct Sample {
@@ -67,9 +67,9 @@ TEST_F(StateBehaviours, BoolsAndForcesFollowTheNormalisedTimeWindowsOfTheirState
     float speedAtHalf = 0.0f;
     for (int i = 0; i < 75; ++i) {
         world.Frame();
-        const AnimatorStateInfo s = a.GetCurrentAnimatorStateInfo(0);
-        if (s.IsName("Swing")) samples.push_back({s.normalizedTime, a.GetBool("UseRootMotion"), a.GetBool("StickToGround")});
-        if (s.IsName("Swing") && s.normalizedTime < 0.5f) speedAtHalf = body.GetVelocity().x;
+        const AnimationStateInfo s = a.CurrentStateInfo(0);
+        if (s.IsName("Swing")) samples.push_back({s.NormalisedTime(), a.GetBool("UseRootMotion"), a.GetBool("StickToGround")});
+        if (s.IsName("Swing") && s.NormalisedTime() < 0.5f) speedAtHalf = body.GetVelocity().x;
     }
     ASSERT_GT(samples.size(), 50u);
     // The enter value is overwritten by the update of the same animator update.
@@ -78,7 +78,7 @@ TEST_F(StateBehaviours, BoolsAndForcesFollowTheNormalisedTimeWindowsOfTheirState
         EXPECT_EQ(s.useRootMotion, s.time > 0.3f && s.time < 0.6f) << "t " << s.time;
         EXPECT_FALSE(s.stickToGround) << "the update value, t " << s.time;
     }
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
     EXPECT_FALSE(a.GetBool("UseRootMotion")) << "cleared on leaving";
     EXPECT_TRUE(a.GetBool("StickToGround")) << "the exit value";
     // 0.2 < t < 0.4 lasts 0.2 s: 12 frames of +0.1 along the body's forward (world +x).
@@ -127,9 +127,9 @@ protected:
           {"name": "Root", "components": [{"type": "GameManager", "Player": "Player"}]},
           {"name": "Cam", "position": )" + cameraPosition + R"(},
           {"name": "Hero", "components": [{"type": "LookAtIK"}, {"type": "LookAtIKHandler", "camera": "Cam"}]}]})");
-        return *world.engine().FindGameObject("Hero")->GetComponent<game::LookAtIKHandler>();
+        return *world.engine().FindSceneObject("Hero")->GetComponent<game::LookAtIKHandler>();
     }
-    float Weight() { return world.engine().FindGameObject("Hero")->GetComponent<LookAtIK>()->weight; }
+    float Weight() { return world.engine().FindSceneObject("Hero")->GetComponent<LookAtIK>()->weight; }
     testsupport::TestWorld world;
 };
 
@@ -151,9 +151,9 @@ TEST_F(LookAt, TheHeadLooksOnlyWhileTheCameraIsOutsideTheFrontSector) {
           {"name": "Cam", "position": )") + c.camera + R"(},
           {"name": "Hero", "components": [{"type": "LookAtIK", "weight": 0.5}, {"type": "LookAtIKHandler", "camera": "Cam", "w": 0.5}]}]})");
         w.Seconds(1.0);
-        auto& handler = *w.engine().FindGameObject("Hero")->GetComponent<game::LookAtIKHandler>();
+        auto& handler = *w.engine().FindSceneObject("Hero")->GetComponent<game::LookAtIKHandler>();
         EXPECT_EQ(handler.look, c.looks) << c.camera;
-        EXPECT_EQ(w.engine().FindGameObject("Hero")->GetComponent<LookAtIK>()->weight, c.looks ? 1.0f : 0.0f) << c.camera;
+        EXPECT_EQ(w.engine().FindSceneObject("Hero")->GetComponent<LookAtIK>()->weight, c.looks ? 1.0f : 0.0f) << c.camera;
     }
 }
 

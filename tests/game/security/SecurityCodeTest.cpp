@@ -18,8 +18,8 @@ namespace {
 std::string KeypadScene(const std::string& options, const std::string& extraFields = "") {
     const std::string kp = "Canvas/Keypad";
     return storytest::Scene(storytest::ProbeObject() + R"(,
-    {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
-      {"name": "Keypad", "active": false, "components": [{"type": "RectTransform"}, {"type": "AudioSource", "playOnAwake": false},
+    {"name": "Canvas", "components": [{"type": "UiRect"}, {"type": "Canvas"}], "children": [
+      {"name": "Keypad", "active": false, "components": [{"type": "UiRect"}, {"type": "AudioSource", "playOnAwake": false},
         {"type": "SecurityCode", "SecurityCodeOptions": )" + options + R"(,
          "Lives": [")" + kp + R"(/Life0", ")" + kp + R"(/Life1", ")" + kp + R"(/Life2"],
          "CodeOptionsTxt": "CodeOption", "AreaToPrintOptions": ")" + kp + R"(/Options",
@@ -30,15 +30,15 @@ std::string KeypadScene(const std::string& options, const std::string& extraFiel
          "OnWrong": [)" + ProbeCall("wrong") + "]" + extraFields + R"(},
         {"type": "TweenAnimation", "animationType": "Scale", "optionalBool0": true, "endValueFloat": 0, "duration": 0.2,
          "autoPlay": false, "tweenId": "Finish", "onStart": [)" + ProbeCall("finish") + R"(]}], "children": [
-        {"name": "Options", "components": [{"type": "RectTransform"}]},
-        {"name": "Timer", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Field", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Attempted", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "0"}]},
-        {"name": "Total", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
-        {"name": "Enter", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
-        {"name": "Life0", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-        {"name": "Life1", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-        {"name": "Life2", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]})");
+        {"name": "Options", "components": [{"type": "UiRect"}]},
+        {"name": "Timer", "components": [{"type": "UiRect"}, {"type": "Text"}]},
+        {"name": "Field", "components": [{"type": "UiRect"}, {"type": "Text"}]},
+        {"name": "Attempted", "components": [{"type": "UiRect"}, {"type": "Text", "text": "0"}]},
+        {"name": "Total", "components": [{"type": "UiRect"}, {"type": "Text"}]},
+        {"name": "Enter", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Life0", "active": false, "components": [{"type": "UiRect"}, {"type": "Image"}]},
+        {"name": "Life1", "active": false, "components": [{"type": "UiRect"}, {"type": "Image"}]},
+        {"name": "Life2", "active": false, "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]})");
 }
 
 constexpr const char* kOptions =
@@ -50,7 +50,7 @@ protected:
     game::SecurityCode& Open(const std::string& options = kOptions, const std::string& extraFields = "") {
         world.Load(KeypadScene(options, extraFields));
         world.Frame();
-        auto* code = FindObjectOfType<game::SecurityCode>(true);
+        auto* code = FindFirst<game::SecurityCode>(true);
         code->OpenCodePanel();
         world.Frame();
         return *code;
@@ -60,13 +60,13 @@ protected:
     }
     std::vector<bool> Marks(game::SecurityCode& code) {
         std::vector<bool> out;
-        for (auto& life : code.Lives) out.push_back(life->GetGameObject().ActiveSelf());
+        for (auto& life : code.Lives) out.push_back(life->GetSceneObject().ActiveSelf());
         return out;
     }
     std::vector<std::string> ListedOptions(game::SecurityCode& code) {
         std::vector<std::string> out;
         for (Transform* child : code.AreaToPrintOptions->Children())
-            out.push_back(child->GetGameObject().GetComponentInChildren<Text>()->GetText());
+            out.push_back(child->GetSceneObject().GetComponentInChildren<Text>()->GetText());
         return out;
     }
     testsupport::TestWorld world;
@@ -78,7 +78,7 @@ TEST_F(Keypad, StartingShowsTheNumberOfMarksAndAnEmptyField) {
     game::SecurityCode& code = Open();
     EXPECT_EQ(code.Total_Attempts->GetText(), "3 / ");
     EXPECT_EQ(code.TextField->GetText(), "");
-    EXPECT_TRUE(code.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(code.GetSceneObject().ActiveSelf());
     EXPECT_FALSE(code.StartTimer) << "opening starts the countdown";
 }
 

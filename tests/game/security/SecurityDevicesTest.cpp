@@ -28,7 +28,7 @@ std::string CameraObject(const std::string& name, float x) {
 class Devices : public ::testing::Test {
 protected:
     game::SecurityCamera& Camera(const std::string& name) {
-        return *world.engine().FindGameObject(name)->GetComponent<game::SecurityCamera>();
+        return *world.engine().FindSceneObject(name)->GetComponent<game::SecurityCamera>();
     }
     testsupport::TestWorld world;
 };
@@ -52,13 +52,13 @@ TEST_F(Devices, DisableCamerasHidesViewsAndBeamsAndLeavesTheAnimationAlone) {
     world.Frame();
     Camera("CamA").Detect();
     world.Frame();
-    world.engine().FindGameObject("Office")->GetComponent<game::SecurityHandler>()->DisableCameras();
+    world.engine().FindSceneObject("Office")->GetComponent<game::SecurityHandler>()->DisableCameras();
     for (const char* name : {"CamA", "CamB"}) {
         SCOPED_TRACE(name);
         game::SecurityCamera& cam = Camera(name);
         EXPECT_FALSE(cam.CamView->ActiveSelf());
-        EXPECT_FALSE(cam.lightBeam->GetGameObject().ActiveSelf());
-        EXPECT_TRUE(cam.GetGameObject().ActiveSelf());
+        EXPECT_FALSE(cam.lightBeam->GetSceneObject().ActiveSelf());
+        EXPECT_TRUE(cam.GetSceneObject().ActiveSelf());
         EXPECT_TRUE(cam.CamAnim->IsEnabled());
     }
     EXPECT_TRUE(Camera("CamA").CamAnim->GetBool("Detect")) << "the detection state stays";
@@ -71,7 +71,7 @@ TEST_F(Devices, CallingTheSquadTwiceRestartsTheAlarmAndTheSquadStaysActive) {
           {"type": "SecurityForce", "Source": "Squad", "SpecialCommandoes": ["Squad/A", "Squad/B"]}], "children": [
           {"name": "A", "active": false}, {"name": "B", "active": false}]})"));
     world.Frame();
-    auto& force = *world.engine().FindGameObject("Squad")->GetComponent<game::SecurityForce>();
+    auto& force = *world.engine().FindSceneObject("Squad")->GetComponent<game::SecurityForce>();
     AudioLog::Clear();
     force.PlayerDetect();
     EXPECT_TRUE(force.Source->IsPlaying());
@@ -91,10 +91,10 @@ TEST_F(Devices, EachCallSpawnsACardAtTheMarkerAndOnlyAListedTagPicksItUp) {
                                 storytest::WalkerObject("Hero", "Player", {-10, 0, 0}) + "," +
                                 storytest::WalkerObject("Guard", "Enemy", {10, 0, 0})));
     world.Frame();
-    auto& handler = *world.engine().FindGameObject("Cards")->GetComponent<game::SecurityCardHandler>();
+    auto& handler = *world.engine().FindSceneObject("Cards")->GetComponent<game::SecurityCardHandler>();
     handler.InstantiateCard();
     handler.InstantiateCard();
-    auto cards = FindObjectsOfType<game::CardGet>();
+    auto cards = FindAll<game::CardGet>();
     ASSERT_EQ(cards.size(), 2u);
     for (game::CardGet* card : cards) {
         EXPECT_EQ(card->GetTransform().GetParent(), nullptr);
@@ -104,16 +104,16 @@ TEST_F(Devices, EachCallSpawnsACardAtTheMarkerAndOnlyAListedTagPicksItUp) {
     std::vector<bool> activeWhenFired;
     for (game::CardGet* card : cards) {
         card->OnTriggerEnterEvent.AddListener(
-            [card, &activeWhenFired] { activeWhenFired.push_back(card->GetGameObject().ActiveSelf()); });
+            [card, &activeWhenFired] { activeWhenFired.push_back(card->GetSceneObject().ActiveSelf()); });
     }
 
-    world.engine().FindGameObject("Guard")->GetTransform().SetPosition({4, 0, 2});
+    world.engine().FindSceneObject("Guard")->GetTransform().SetPosition({4, 0, 2});
     world.Frames(3);
     EXPECT_TRUE(activeWhenFired.empty());
-    for (game::CardGet* card : cards) EXPECT_TRUE(card->GetGameObject().ActiveSelf()) << "a guard leaves the card";
+    for (game::CardGet* card : cards) EXPECT_TRUE(card->GetSceneObject().ActiveSelf()) << "a guard leaves the card";
 
-    world.engine().FindGameObject("Hero")->GetTransform().SetPosition({4, 0, 2});
+    world.engine().FindSceneObject("Hero")->GetTransform().SetPosition({4, 0, 2});
     world.Frames(3);
     EXPECT_EQ(activeWhenFired, (std::vector<bool>{true, true})) << "the enter event fires before the card goes";
-    for (game::CardGet* card : cards) EXPECT_FALSE(card->GetGameObject().ActiveSelf());
+    for (game::CardGet* card : cards) EXPECT_FALSE(card->GetSceneObject().ActiveSelf());
 }

@@ -19,7 +19,7 @@
 #include "game/security/SecurityCode.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPress.h"
@@ -35,7 +35,7 @@ class SecurityLevel : public ::testing::Test {
 protected:
     void SetUp() override {
         // The gameplay scene without its level loader: the level is loaded here.
-        std::ifstream in(SceneManager::SceneFilePath("Main"));
+        std::ifstream in(SceneLoading::FilePath("Main"));
         std::stringstream text;
         text << in.rdbuf();
         Json main = Json::parse(text.str());
@@ -44,22 +44,22 @@ protected:
             if (o.value("name", "") != "Levels") kept.push_back(o);
         main["objects"] = kept;
         std::vector<LoadProblem> problems;
-        ASSERT_NE(SceneManager::LoadSceneJson(main, "Main", LoadSceneMode::Single, &problems), nullptr);
+        ASSERT_NE(SceneLoading::LoadJson(main, "Main", LoadMode::Replace, &problems), nullptr);
         // The security wing is the third activity of the campaign.
         game::DataManager::Instance()->Data->Activity = 2;
         game::DataManager::Instance()->Data->UnlockActivity = 2;
-        Scene* level = SceneManager::LoadSceneNow("SecurityLevel", LoadSceneMode::Additive, &problems);
+        Scene* level = SceneLoading::LoadNow("SecurityLevel", LoadMode::Additive, &problems);
         for (const auto& p : problems) ADD_FAILURE() << p.ToString();
         ASSERT_NE(level, nullptr);
-        SceneManager::SetActiveScene(level);
+        SceneLoading::MakeActive(level);
         world.Frame();
     }
-    GameObject& Find(const std::string& path) {
-        GameObject* go = world.engine().FindGameObject(path);
+    SceneObject& Find(const std::string& path) {
+        SceneObject* go = world.engine().FindSceneObject(path);
         if (!go) throw std::runtime_error("no active object " + path);
         return *go;
     }
-    bool Active(const std::string& path) { return world.engine().FindGameObject(path) != nullptr; }
+    bool Active(const std::string& path) { return world.engine().FindSceneObject(path) != nullptr; }
     // Walks the player's body in a straight line to `target`, one frame at a
     // time, and stands there a few frames; stops at once when `until` holds.
     void WalkTo(const Vector3& target, const std::function<bool()>& until = nullptr) {
@@ -87,9 +87,9 @@ TEST_F(SecurityLevel, CardKeypadCameraAndSquadPlayTogether) {
     const Vector3 start = Find("Player").GetTransform().GetPosition();
     EXPECT_NEAR(start.x, 0.0f, 1e-4f);
     EXPECT_NEAR(start.z, 0.0f, 1e-4f);
-    auto cards = FindObjectsOfType<game::CardGet>();
+    auto cards = FindAll<game::CardGet>();
     ASSERT_EQ(cards.size(), 1u);
-    GameObject& card = cards[0]->GetGameObject();
+    SceneObject& card = cards[0]->GetSceneObject();
     EXPECT_NEAR(glm::distance(card.GetTransform().GetPosition(), Vector3(6, 0, 4)), 0.0f, 1e-4f);
     EXPECT_FALSE(Active("HUD/Controls/ActionButton"));
 

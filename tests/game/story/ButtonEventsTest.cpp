@@ -34,7 +34,7 @@ protected:
         world.Frame();
     }
     game::ButtonEventsAssign& Action(const std::string& name) {
-        return *world.engine().FindGameObject(name)->GetComponent<game::ButtonEventsAssign>();
+        return *world.engine().FindSceneObject(name)->GetComponent<game::ButtonEventsAssign>();
     }
     Button& Shared() { return *game::UIManager::Instance()->ActionButton; }
     testsupport::TestWorld world;
@@ -44,10 +44,10 @@ protected:
 
 TEST_F(SharedButton, AssigningTakesTheHudButtonAndShowsIt) {
     game::ButtonEventsAssign& door = Action("CellDoor");
-    ASSERT_FALSE(Shared().GetGameObject().ActiveSelf());
+    ASSERT_FALSE(Shared().GetSceneObject().ActiveSelf());
     door.AssignEvents();
     EXPECT_EQ(door.Button.Get(), &Shared());
-    EXPECT_TRUE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Shared().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 1u);
     EXPECT_EQ(Shared().onClick.PersistentCount(), 1u) << "listeners bound in the scene stay";
 }
@@ -64,7 +64,7 @@ TEST_F(SharedButton, APressFiresOnceAndHidesTheButtonUntilAssignedAgain) {
     Action("CellDoor").AssignEvents();
     EXPECT_EQ(UiPress::ByPath(kActionButton), "");
     EXPECT_EQ(StoryProbe::Count("door"), 1);
-    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Shared().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
     EXPECT_NE(UiPress::ByPath(kActionButton), "") << "a hidden button cannot be pressed";
     EXPECT_EQ(StoryProbe::Count("door"), 1);
@@ -78,12 +78,12 @@ TEST_F(SharedButton, AnActionThatHandsTheButtonOnLeavesItWithTheNextAction) {
     Action("Relay").AssignEvents();
     EXPECT_EQ(UiPress::ByPath(kActionButton), "");
     EXPECT_EQ(StoryProbe::Count("relay"), 1);
-    EXPECT_TRUE(Shared().GetGameObject().ActiveSelf()) << "the locker took the button during the press";
+    EXPECT_TRUE(Shared().GetSceneObject().ActiveSelf()) << "the locker took the button during the press";
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 1u);
     EXPECT_EQ(UiPress::ByPath(kActionButton), "");
     EXPECT_EQ(StoryProbe::Count("locker"), 1);
     EXPECT_EQ(StoryProbe::Count("relay"), 1);
-    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Shared().GetSceneObject().ActiveSelf());
 }
 
 TEST_F(SharedButton, CancellingDropsTheRuntimeListenersAndHidesTheButton) {
@@ -94,17 +94,17 @@ TEST_F(SharedButton, CancellingDropsTheRuntimeListenersAndHidesTheButton) {
 
     door.AssignEvents();
     door.CancelAssignEvents();
-    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Shared().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
     EXPECT_EQ(Shared().onClick.PersistentCount(), 1u);
 }
 
 TEST_F(SharedButton, ADestroyedActionDoesNotLeaveTheButtonCallingIt) {
     Action("CellDoor").AssignEvents();
-    Destroy(world.engine().FindGameObject("CellDoor"));
+    Destroy(world.engine().FindSceneObject("CellDoor"));
     world.Frame();
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
-    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Shared().GetSceneObject().ActiveSelf());
 }
 
 TEST_F(SharedButton, AnActionRunNotThroughItsOwnListenerStillHidesTheButton) {
@@ -112,13 +112,13 @@ TEST_F(SharedButton, AnActionRunNotThroughItsOwnListenerStillHidesTheButton) {
     // it still fires once, then drops the run-time listeners and hides.
     game::ButtonEventsAssign& door = Action("CellDoor");
     door.Button = Ref<Button>(&Shared());
-    Shared().GetGameObject().SetActive(true);
+    Shared().GetSceneObject().SetActive(true);
     Shared().onClick.AddListener([] { StoryProbe::Calls().push_back("stray"); });
     door.Events();
     EXPECT_EQ(StoryProbe::Count("door"), 1);
     EXPECT_EQ(StoryProbe::Count("stray"), 0);
     EXPECT_EQ(Shared().onClick.RuntimeCount(), 0u);
-    EXPECT_FALSE(Shared().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Shared().GetSceneObject().ActiveSelf());
 }
 
 TEST(ButtonInvokerTest, InvokesEveryClickListenerEvenOfANonInteractableButton) {
@@ -129,9 +129,9 @@ TEST(ButtonInvokerTest, InvokesEveryClickListenerEvenOfANonInteractableButton) {
           "onClick": [)" + ProbeCall("bound") + R"(]}]},
         {"name": "Invoker", "components": [{"type": "ButtonInvoker", "Button": "Locked"}]})"));
     world.Frame();
-    Button& locked = *world.engine().FindGameObject("Locked")->GetComponent<Button>();
+    Button& locked = *world.engine().FindSceneObject("Locked")->GetComponent<Button>();
     locked.onClick.AddListener([] { StoryProbe::Calls().push_back("runtime"); });
     EXPECT_FALSE(locked.Click()) << "a real press is refused";
-    world.engine().FindGameObject("Invoker")->GetComponent<game::ButtonInvoker>()->OnClickInvokeButtton();
+    world.engine().FindSceneObject("Invoker")->GetComponent<game::ButtonInvoker>()->OnClickInvokeButtton();
     EXPECT_EQ(StoryProbe::Calls(), (std::vector<std::string>{"bound", "runtime"}));
 }

@@ -5,7 +5,7 @@
 
 #include "game/story/CustomMethodes.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
 
@@ -43,7 +43,7 @@ TEST(CustomMethodesTest, BoolToFloatAndColorPickTheFirstWhenTrue) {
 
 TEST(CustomMethodesTest, LookAtTurnsAboutTheVerticalAxisOnly) {
     testsupport::TestWorld world;
-    Transform& t = GameObject::Create("Guard").GetTransform();
+    Transform& t = SceneObject::Create("Guard").GetTransform();
     t.SetPosition({1, 0, 1});
     // A target up and to the right: the guard turns right (+X) without tilting.
     CustomMethodes::LookAt({5, 4, 1}, t);
@@ -61,7 +61,7 @@ TEST(CustomMethodesTest, LookAtTurnsAboutTheVerticalAxisOnly) {
 TEST(CustomMethodesTest, SmoothLookAtMovesByTheFrameTimeFactor) {
     testsupport::TestWorld world;
     world.Frame();  // frame time 1/60 s
-    Transform& t = GameObject::Create("Guard").GetTransform();
+    Transform& t = SceneObject::Create("Guard").GetTransform();
     const float smoothness = 6.0f;
     CustomMethodes::LookAt({10, 0, 0}, t, smoothness);
     const float k = 1.0f - std::exp(-(1.0f / 60.0f) * smoothness);
@@ -73,7 +73,7 @@ TEST(CustomMethodesTest, SmoothLookAtMovesByTheFrameTimeFactor) {
 TEST(CustomMethodesTest, GetClosestTranfromReturnsTheNearestAndTheFirstOnATie) {
     testsupport::TestWorld world;
     auto make = [](const char* name, Vector3 p) {
-        Transform& t = GameObject::Create(name).GetTransform();
+        Transform& t = SceneObject::Create(name).GetTransform();
         t.SetPosition(p);
         return &t;
     };
@@ -88,9 +88,9 @@ TEST(CustomMethodesTest, GetClosestTranfromReturnsTheNearestAndTheFirstOnATie) {
     EXPECT_EQ(CustomMethodes::GetClosestTranfrom(std::vector<Transform*>{}, *from), nullptr);
     EXPECT_EQ(CustomMethodes::GetClosestTranfrom(std::vector<Transform*>{}, Vector3(0)), nullptr);
 
-    std::vector<Collider*> colliders = {&far->GetGameObject().AddComponent<SphereCollider>(),
-                                        &west->GetGameObject().AddComponent<SphereCollider>(),
-                                        &east->GetGameObject().AddComponent<SphereCollider>()};
+    std::vector<Collider*> colliders = {&far->GetSceneObject().AddComponent<SphereCollider>(),
+                                        &west->GetSceneObject().AddComponent<SphereCollider>(),
+                                        &east->GetSceneObject().AddComponent<SphereCollider>()};
     EXPECT_EQ(CustomMethodes::GetClosestTranfrom(colliders, *from), west);
     EXPECT_EQ(CustomMethodes::GetClosestTranfrom(std::vector<Collider*>{}, *from), nullptr);
 }

@@ -24,7 +24,7 @@ protected:
               "Events": [)" + ProbeCall("fired") + "]" +
                                     (withText ? R"(, "TimerText": "Countdown")" : "") + "}]}"));
         world.Frame();
-        return *world.engine().FindGameObject("Delay")->GetComponent<game::DelayTriggerEvent>();
+        return *world.engine().FindSceneObject("Delay")->GetComponent<game::DelayTriggerEvent>();
     }
     testsupport::TestWorld world;
 };
@@ -35,7 +35,7 @@ TEST_F(DelayedEvent, ACountdownOfThreeShowsWholeSecondsAndFiresAfterThreeSeconds
     game::DelayTriggerEvent& delay = Load(true);
     Text& text = *delay.TimerText;
     delay.TriggerEvent(3.0f);
-    EXPECT_TRUE(text.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(text.GetSceneObject().ActiveSelf());
     struct Sample {
         double at;  // seconds since the call
         const char* shown;
@@ -48,12 +48,12 @@ TEST_F(DelayedEvent, ACountdownOfThreeShowsWholeSecondsAndFiresAfterThreeSeconds
         world.Seconds(s.at - elapsed);
         elapsed = s.at;
         EXPECT_EQ(text.GetText(), s.shown) << "at " << s.at << " s";
-        EXPECT_TRUE(text.GetGameObject().ActiveSelf());
+        EXPECT_TRUE(text.GetSceneObject().ActiveSelf());
     }
     EXPECT_EQ(StoryProbe::Count("fired"), 0);
     world.Seconds(0.15);
     EXPECT_EQ(StoryProbe::Count("fired"), 1);
-    EXPECT_FALSE(text.GetGameObject().ActiveSelf()) << "the countdown text is hidden when it fires";
+    EXPECT_FALSE(text.GetSceneObject().ActiveSelf()) << "the countdown text is hidden when it fires";
     world.Seconds(1.0);
     EXPECT_EQ(StoryProbe::Count("fired"), 1);
 }
@@ -62,7 +62,7 @@ TEST_F(DelayedEvent, ZeroTimeWithATextFiresWithinTheCallWithoutShowingIt) {
     game::DelayTriggerEvent& delay = Load(true);
     delay.TriggerEvent(0.0f);
     EXPECT_EQ(StoryProbe::Count("fired"), 1);
-    EXPECT_FALSE(delay.TimerText->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(delay.TimerText->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(DelayedEvent, ZeroTimeWithoutATextFiresOnTheNextFrame) {

@@ -159,11 +159,11 @@ TEST(GenerateCollidersComponent, RemoveCollidersClearsActiveObjectsAndRemovesIts
           {"name": "Child", "components": [{"type": "BoxCollider"}]},
           {"name": "Off", "active": false, "components": [{"type": "BoxCollider"}]}]}]})");
     world.Frame();
-    GameObject& block = *world.engine().FindGameObject("Block");
+    SceneObject& block = *world.engine().FindSceneObject("Block");
     block.GetComponent<game::GenerateColliders>()->RemoveColliders();
     EXPECT_EQ(block.GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(block.GetTransform().Find("Child")->GetGameObject().GetComponent<Collider>(), nullptr);
-    EXPECT_NE(block.GetTransform().Find("Off")->GetGameObject().GetComponent<Collider>(), nullptr)
+    EXPECT_EQ(block.GetTransform().Find("Child")->GetSceneObject().GetComponent<Collider>(), nullptr);
+    EXPECT_NE(block.GetTransform().Find("Off")->GetSceneObject().GetComponent<Collider>(), nullptr)
         << "inactive objects are left alone";
     EXPECT_EQ(block.GetComponent<game::GenerateColliders>(), nullptr);
 }
@@ -183,9 +183,9 @@ TEST(GenerateCollidersComponent, GanerateCollidersAddsAMeshColliderWhereARendere
           {"name": "Bars", "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]},
           {"name": "Off", "active": false, "components": [{"type": "MeshRenderer"}]}]}]})");
     world.Frame();
-    GameObject& cell = *world.engine().FindGameObject("Cell");
+    SceneObject& cell = *world.engine().FindSceneObject("Cell");
     cell.GetComponent<game::GenerateColliders>()->GanerateColliders();
-    auto on = [&](const char* name) { return &cell.GetTransform().Find(name)->GetGameObject(); };
+    auto on = [&](const char* name) { return &cell.GetTransform().Find(name)->GetSceneObject(); };
     EXPECT_NE(on("Bed")->GetComponent<MeshCollider>(), nullptr);
     EXPECT_EQ(on("Bars")->GetComponent<MeshCollider>(), nullptr);
     EXPECT_EQ(on("Off")->GetComponent<Collider>(), nullptr);

@@ -27,20 +27,20 @@ std::string HudObjects() {
     return R"(
     {"name": "Player", "tag": "Player", "components": [{"type": "Animator"}, {"type": "ControllerInputManager"}]},
     {"name": "GameRoot", "components": [{"type": "GameManager", "Player": "Player"}]},
-    {"name": "HUD", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+    {"name": "HUD", "components": [{"type": "UiRect"}, {"type": "Canvas"},
         {"type": "UIManager", "ControlsGroup": "HUD/Controls", "Info_Panel": "HUD/Info",
          "ActionButton": "HUD/Controls/ActionButton"}], "children": [
-      {"name": "Controls", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}], "children": [
-        {"name": "ActionButton", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
+      {"name": "Controls", "components": [{"type": "UiRect"}, {"type": "UiGroup"}], "children": [
+        {"name": "ActionButton", "active": false, "components": [{"type": "UiRect"}, {"type": "Image"},
           {"type": "Button", "onClick": [)" +
            ProbeCall("bound") + R"(]}]}]},
-      {"name": "Info", "components": [{"type": "RectTransform"}]}]})";
+      {"name": "Info", "components": [{"type": "UiRect"}]}]})";
 }
 
 std::string WalkerObject(const std::string& name, const std::string& tag, const platform::Vector3& p) {
     return fmt::format(R"({{"name": "{}", "tag": "{}", "position": [{}, {}, {}], "components": [
         {{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.5, 1, 0.5]}},
-        {{"type": "Rigidbody", "isKinematic": true, "useGravity": false}}]}})",
+        {{"type": "PhysicsBody", "isKinematic": true, "useGravity": false}}]}})",
                        name, tag, p.x, p.y, p.z);
 }
 

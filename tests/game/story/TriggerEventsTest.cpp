@@ -36,7 +36,7 @@ protected:
         world.Frames(2);
     }
     void MoveTo(const std::string& name, const Vector3& p) {
-        world.engine().FindGameObject(name)->GetTransform().SetPosition(p);
+        world.engine().FindSceneObject(name)->GetTransform().SetPosition(p);
         world.Frames(3);
     }
     testsupport::TestWorld world;
@@ -71,7 +71,7 @@ TEST_F(TriggerVolumes, OnlyTheListedTagsMatchAndEachEntryActsOnce) {
 TEST_F(TriggerVolumes, LeavingHidesTheButtonOfTheContextActionOnTheSameObject) {
     LoadVolume(R"(["Player"])", R"(, {"type": "ButtonEventsAssign", "Button": "Action"})",
                R"(, {"name": "Action", "components": [{"type": "Button"}]})");
-    GameObject& button = *world.engine().FindGameObject("Action");
+    SceneObject& button = *world.engine().FindSceneObject("Action");
     MoveTo("Hero", {0, 0, 0});
     EXPECT_TRUE(button.ActiveSelf()) << "entering does not touch the button";
     MoveTo("Hero", {10, 0, 0});
@@ -85,7 +85,7 @@ TEST_F(TriggerVolumes, LeavingAVolumeWhoseActionNeverTookAButtonHidesNothing) {
     MoveTo("Hero", {0, 0, 0});
     MoveTo("Hero", {10, 0, 0});
     EXPECT_EQ(StoryProbe::Count("exit"), 1);
-    EXPECT_TRUE(world.engine().FindGameObject("Other")->ActiveSelf());
+    EXPECT_TRUE(world.engine().FindSceneObject("Other")->ActiveSelf());
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
 
@@ -93,13 +93,13 @@ TEST_F(TriggerVolumes, MakeChildEventCarriesTheEnteringObjectAndLetsItGoOnLeavin
     world.Load(storytest::Scene(storytest::ProbeObject() + "," + R"(
         {"name": "Lift", "position": [0, 0, 0], "components": [
           {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
-          {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+          {"type": "PhysicsBody", "isKinematic": true, "useGravity": false},
           {"type": "MakeChildEvent", "OnTriggerEnterEvent": [)" + ProbeCall("on") + R"(],
            "OnTriggerExitEvent": [)" + ProbeCall("off") + "]}]}," +
                                 storytest::WalkerObject("Hero", "Player", {10, 0, 0})));
     world.Frames(2);
-    Transform& hero = world.engine().FindGameObject("Hero")->GetTransform();
-    Transform& lift = world.engine().FindGameObject("Lift")->GetTransform();
+    Transform& hero = world.engine().FindSceneObject("Hero")->GetTransform();
+    Transform& lift = world.engine().FindSceneObject("Lift")->GetTransform();
     hero.SetPosition({0.5f, 0, 0});
     world.Frames(3);
     EXPECT_EQ(StoryProbe::Calls(), std::vector<std::string>{"on"});
@@ -127,7 +127,7 @@ TEST(LifeStageEvents, EventTriggersFireOnEachStage) {
           "OnStartEvent": [)" + ProbeCall("start") + R"(], "OnDisableEvents": [)" +
                                 ProbeCall("disable") + "]}]}"));
     world.Frame();
-    GameObject& stage = *world.engine().FindGameObject("Stage");
+    SceneObject& stage = *world.engine().FindSceneObject("Stage");
     stage.SetActive(false);
     stage.SetActive(true);
     world.Frame();
@@ -146,7 +146,7 @@ TEST(LifeStageEvents, EventTriggersDelayFiresAfterTheDelayOnEachEnableAndADeacti
     world.Seconds(0.2);
     EXPECT_EQ(StoryProbe::Count("late"), 1);
 
-    GameObject& go = *world.engine().FindGameObject("Delayed");
+    SceneObject& go = *world.engine().FindSceneObject("Delayed");
     go.SetActive(false);
     go.SetActive(true);
     world.Seconds(0.5);

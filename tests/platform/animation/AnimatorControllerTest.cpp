@@ -7,7 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Assets.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -113,13 +113,13 @@ TEST(AnimatorController, SceneFilesNameControllersAndSeeTheirProblems) {
     testsupport::TestWorld world;
     world.Load(R"({"objects": [{"name": "Hero", "components": [
         {"type": "Animator", "controller": "TestLocomotion", "applyRootMotion": true}]}]})");
-    auto* a = world.engine().FindGameObject("Hero")->GetComponent<Animator>();
+    auto* a = world.engine().FindSceneObject("Hero")->GetComponent<Animator>();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->runtimeAnimatorController, nullptr);
     EXPECT_TRUE(a->applyRootMotion);
     a->SetFloat("Forward", 1.0f);
     world.Seconds(1.0);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsTag("Locomotion"));
+    EXPECT_TRUE(a->CurrentStateInfo(0).IsTag("Locomotion"));
     EXPECT_NEAR(a->GetTransform().GetPosition().z, 1.5f, 1e-3f);
 
     const auto problems = world.LoadProblems(R"({"objects": [{"name": "Hero", "components": [

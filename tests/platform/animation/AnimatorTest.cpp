@@ -11,9 +11,9 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/StateBehaviour.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "support/TestWorld.h"
 
@@ -27,18 +27,18 @@ std::vector<std::string>& Journal() {
 }
 
 // Writes "<label> enter|update|exit <normalised time>" to the journal.
-class RecordingBehaviour : public StateMachineBehaviour {
+class RecordingBehaviour : public StateBehaviour {
 public:
     std::string label;
     static void Describe(TypeBuilder<RecordingBehaviour>& t) { t.Field("label", &RecordingBehaviour::label); }
-    void Note(const char* what, const AnimatorStateInfo& s) {
+    void Note(const char* what, const AnimationStateInfo& s) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f", s.normalizedTime);
+        std::snprintf(buf, sizeof buf, "%.2f", s.NormalisedTime());
         Journal().push_back(label + " " + what + " " + buf);
     }
-    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override { Note("enter", s); }
-    void OnStateUpdate(Animator&, const AnimatorStateInfo& s, int) override { Note("update", s); }
-    void OnStateExit(Animator&, const AnimatorStateInfo& s, int) override { Note("exit", s); }
+    void OnEnterState(Animator&, const AnimationStateInfo& s, int) override { Note("enter", s); }
+    void OnUpdateState(Animator&, const AnimationStateInfo& s, int) override { Note("update", s); }
+    void OnExitState(Animator&, const AnimationStateInfo& s, int) override { Note("exit", s); }
 };
 
 class SoundReceiver : public Component {
@@ -57,9 +57,9 @@ class MoveTaker : public Component {
 public:
     Vector3 total{0.0f};
     int calls = 0;
-    void OnAnimatorMove() override {
+    void OnRootMotion() override {
         ++calls;
-        total += GetGameObject().GetComponent<Animator>()->deltaPosition;
+        total += GetSceneObject().GetComponent<Animator>()->deltaPosition;
     }
 };
 
@@ -85,7 +85,7 @@ protected:
         Journal().clear();
     }
     Animator& Make(const std::string& controllerJson, const std::string& name = "Hero") {
-        GameObject& go = GameObject::Create(name);
+        SceneObject& go = SceneObject::Create(name);
         auto& a = go.AddComponent<Animator>();
         a.runtimeAnimatorController = Controller(controllerJson);
         return a;
@@ -123,12 +123,12 @@ const char* kBasic = R"({
 TEST_F(AnimatorTest, StartsInTheDefaultStateAndItsNormalisedTimeKeepsGrowingWhileLooping) {
     Animator& a = Make(kBasic);
     world.Seconds(3.0);
-    const AnimatorStateInfo info = a.GetCurrentAnimatorStateInfo(0);
+    const AnimationStateInfo info = a.CurrentStateInfo(0);
     EXPECT_TRUE(info.IsName("Idle"));
     EXPECT_TRUE(info.IsName("Base Layer.Idle"));
     EXPECT_TRUE(info.IsTag("Calm"));
     EXPECT_FALSE(info.IsName("Walk"));
-    EXPECT_NEAR(info.normalizedTime, 1.5f, 1e-3f);  // 3 s of a 2 s loop
+    EXPECT_NEAR(info.NormalisedTime(), 1.5f, 1e-3f);  // 3 s of a 2 s loop
     EXPECT_FLOAT_EQ(info.length, 2.0f);
     EXPECT_TRUE(info.loop);
 }
@@ -165,7 +165,7 @@ TEST_F(AnimatorTest, ConditionsOfEachParameterKindStartTheirTransition) {
         world.Frame();
         cases[i].set(a);
         world.Frame();
-        EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).IsName("B"), cases[i].passes) << "case " << i << ": " << cases[i].condition;
+        EXPECT_EQ(a.CurrentStateInfo(0).IsName("B"), cases[i].passes) << "case " << i << ": " << cases[i].condition;
     }
 }
 
@@ -174,12 +174,12 @@ TEST_F(AnimatorTest, AnExitTimeTransitionLeavesAOneShotStateWhenItEnds) {
     world.Frame();
     a.SetTrigger("Attack");
     world.Frame();
-    ASSERT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    ASSERT_TRUE(a.CurrentStateInfo(0).IsName("Attack"));
     world.Seconds(0.9);
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Attack"));
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.9f, 0.02f);
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Attack"));
+    EXPECT_NEAR(a.CurrentStateInfo(0).NormalisedTime(), 0.9f, 0.02f);
     world.Seconds(0.15);
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionItStarts) {
@@ -187,12 +187,12 @@ TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionItStarts) {
     world.Frame();
     a.SetTrigger("Attack");
     world.Frame();
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Attack"));
     EXPECT_FALSE(a.GetBool("Attack"));
     world.Seconds(1.5);  // back to Idle, and it stays there
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
     world.Seconds(1.5);
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorTest, CrossFadeInFixedTimeBlendsForTheGivenSeconds) {
@@ -201,14 +201,14 @@ TEST_F(AnimatorTest, CrossFadeInFixedTimeBlendsForTheGivenSeconds) {
     a.CrossFadeInFixedTime("Fast", 0.25f);
     world.Frame();
     EXPECT_TRUE(a.IsInTransition(0));
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
-    EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Fast"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.NextStateInfo(0).IsName("Fast"));
     world.Frames(14);  // 0.233 s of blending
     EXPECT_TRUE(a.IsInTransition(0));
     world.Frames(2);
     EXPECT_FALSE(a.IsInTransition(0));
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Fast"));
-    EXPECT_FALSE(a.GetNextAnimatorStateInfo(0).valid);
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Fast"));
+    EXPECT_FALSE(a.NextStateInfo(0).valid);
 }
 
 TEST_F(AnimatorTest, CrossFadeMeasuresItsDurationInTheSourceStatesLength) {
@@ -220,20 +220,20 @@ TEST_F(AnimatorTest, CrossFadeMeasuresItsDurationInTheSourceStatesLength) {
     EXPECT_TRUE(a.IsInTransition(0));
     world.Seconds(0.1);
     EXPECT_FALSE(a.IsInTransition(0));
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Fast"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Fast"));
 }
 
 TEST_F(AnimatorTest, PlaySwitchesAtTheNextUpdateAndUnknownStatesOnlyWarn) {
     Animator& a = Make(kBasic);
     world.Frame();
     a.Play("Fast", 0, 0.5f);
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
     world.Frame();
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Fast"));
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Fast"));
+    EXPECT_NEAR(a.CurrentStateInfo(0).NormalisedTime(), 0.5f, 1e-4f);
     a.CrossFadeInFixedTime("Nowhere", 0.1f);
     world.Frame();
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Fast"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Fast"));
     EXPECT_TRUE(world.log().HasContaining("CrossFadeInFixedTime: state could not be found"));
 }
 
@@ -245,7 +245,7 @@ TEST_F(AnimatorTest, DampedFloatGoesTwoThirdsOfTheWayInOneDampTimeAtAnyFrameRate
     a.SetFloat("Speed", 0.0f);
     for (int i = 0; i < 3; ++i) a.SetFloat("Speed", 1.0f, 0.1f, 1.0f / 30.0f);
     EXPECT_NEAR(a.GetFloat("Speed"), at60, 1e-4f);
-    for (int i = 0; i < 60; ++i) a.SetFloat(Animator::StringToHash("Speed"), 1.0f, 0.1f, 1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) a.SetFloat(Animator::NameHash("Speed"), 1.0f, 0.1f, 1.0f / 60.0f);
     EXPECT_NEAR(a.GetFloat("Speed"), 1.0f, 1e-3f);
     a.SetFloat("Speed", 0.25f, 0.0f, 1.0f / 60.0f);  // no damping: at once
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.25f);
@@ -262,18 +262,18 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersWarnOnceAndChangeNothing) {
 }
 
 TEST_F(AnimatorTest, WithoutAControllerNothingPlays) {
-    GameObject& go = GameObject::Create("Empty");
+    SceneObject& go = SceneObject::Create("Empty");
     auto& a = go.AddComponent<Animator>();
     a.applyRootMotion = true;
     a.SetBool("Moving", true);
     world.Seconds(0.5);
     EXPECT_FALSE(a.GetBool("Moving"));
-    EXPECT_FALSE(a.GetCurrentAnimatorStateInfo(0).valid);
+    EXPECT_FALSE(a.CurrentStateInfo(0).valid);
     EXPECT_EQ(a.layerCount(), 0);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     a.runtimeAnimatorController = Controller(kBasic);  // set later: starts playing
     world.Frame();
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.CurrentStateInfo(0).IsName("Idle"));
 }
 
 TEST_F(AnimatorTest, StateBehavioursAreCalledEnterUpdateExitWithTheStatesNormalisedTime) {
@@ -296,8 +296,8 @@ TEST_F(AnimatorTest, StateBehavioursAreCalledEnterUpdateExitWithTheStatesNormali
 TEST_F(AnimatorTest, EachAnimatorGetsItsOwnBehaviourInstancesWithTheAssetsFields) {
     auto controller = Controller(R"({"layers": [{"name": "Base", "states": [
         {"name": "A", "behaviours": [{"type": "RecordingBehaviour", "fields": {"label": "from asset"}}]}]}]})");
-    auto& a1 = GameObject::Create("One").AddComponent<Animator>();
-    auto& a2 = GameObject::Create("Two").AddComponent<Animator>();
+    auto& a1 = SceneObject::Create("One").AddComponent<Animator>();
+    auto& a2 = SceneObject::Create("Two").AddComponent<Animator>();
     a1.runtimeAnimatorController = a2.runtimeAnimatorController = controller;
     RecordingBehaviour* b1 = a1.GetBehaviour<RecordingBehaviour>();
     RecordingBehaviour* b2 = a2.GetBehaviour<RecordingBehaviour>();
@@ -314,7 +314,7 @@ TEST_F(AnimatorTest, ClipEventsCallTheNamedMethodWithTheirTextOncePerLoop) {
                  "events": [{"time": 0.5, "function": "PlaySound", "text": "Step"},
                             {"time": 0.0, "function": "Footstep"}]}],
       "layers": [{"name": "Base", "states": [{"name": "Walk", "clip": "Walk"}]}]})");
-    auto& receiver = a.GetGameObject().AddComponent<SoundReceiver>();
+    auto& receiver = a.GetSceneObject().AddComponent<SoundReceiver>();
     world.Seconds(2.2);
     EXPECT_EQ(receiver.played, (std::vector<std::string>{"Step", "Step"}));
     EXPECT_EQ(receiver.footsteps, 3);  // at 0, 1 and 2 s
@@ -341,12 +341,12 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectAtTheClipsVelocity) {
     EXPECT_NEAR(a.velocity.x, 1.5f, 1e-3f);
 }
 
-TEST_F(AnimatorTest, RootMotionIsHandedToOnAnimatorMoveInsteadOfMovingTheObject) {
+TEST_F(AnimatorTest, RootMotionIsHandedToOnRootMotionInsteadOfMovingTheObject) {
     Animator& a = Make(R"({
       "clips": [{"name": "Walk", "length": 1.0, "loop": true, "rootMotion": {"velocity": [0, 0, 1.5], "angularVelocity": 90}}],
       "layers": [{"name": "Base", "states": [{"name": "Walk", "clip": "Walk"}]}]})");
     a.applyRootMotion = true;
-    auto& taker = a.GetGameObject().AddComponent<MoveTaker>();
+    auto& taker = a.GetSceneObject().AddComponent<MoveTaker>();
     world.Seconds(1.0);
     EXPECT_EQ(a.GetTransform().GetPosition(), Vector3(0.0f));
     EXPECT_EQ(a.GetTransform().GetRotation(), kQuaternionIdentity);
@@ -378,18 +378,18 @@ TEST_F(AnimatorTest, AOneShotClipStopsMovingWhenItEnds) {
     a.applyRootMotion = true;
     world.Seconds(2.0);
     EXPECT_NEAR(a.GetTransform().GetPosition().z, 2.0f, 1e-3f);
-    EXPECT_GT(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 3.9f);
+    EXPECT_GT(a.CurrentStateInfo(0).NormalisedTime(), 3.9f);
 }
 
 TEST_F(AnimatorTest, ZeroTimeScaleFreezesAnimatorsUnlessTheyRunOnUnscaledTime) {
     Animator& scaled = Make(kBasic, "Scaled");
     Animator& unscaled = Make(kBasic, "Unscaled");
-    unscaled.updateMode = AnimatorUpdateMode::UnscaledTime;
+    unscaled.updateMode = AnimatorTimeMode::UnscaledTime;
     world.Frame();
     world.engine().SetTimeScale(0.0f);
     world.Seconds(1.0);
-    EXPECT_NEAR(scaled.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f / 120.0f, 1e-4f);
-    EXPECT_NEAR(unscaled.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f + 1.0f / 120.0f, 1e-3f);
+    EXPECT_NEAR(scaled.CurrentStateInfo(0).NormalisedTime(), 1.0f / 120.0f, 1e-4f);
+    EXPECT_NEAR(unscaled.CurrentStateInfo(0).NormalisedTime(), 0.5f + 1.0f / 120.0f, 1e-3f);
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorsDoNotUpdate) {
@@ -397,7 +397,7 @@ TEST_F(AnimatorTest, DisabledAnimatorsDoNotUpdate) {
     world.Frame();
     a.SetEnabled(false);
     world.Seconds(1.0);
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f / 120.0f, 1e-4f);
+    EXPECT_NEAR(a.CurrentStateInfo(0).NormalisedTime(), 1.0f / 120.0f, 1e-4f);
     ASSERT_NE(AnimationSystem::Find(world.engine()), nullptr);
     EXPECT_EQ(AnimationSystem::Find(world.engine())->AnimatorCount(), 0u);
 }

@@ -5,14 +5,14 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
 
 TEST(Audio, PlayAndOneShotAreLoggedWithSourceVolumeAndTime) {
     testsupport::TestWorld world;
-    GameObject& go = GameObject::Create("AudioManager");
+    SceneObject& go = SceneObject::Create("AudioManager");
     auto& src = go.AddComponent<AudioSource>();
     src.volume = 0.8f;
     src.clip = AudioClip::Create("win", 2.0f);
@@ -38,7 +38,7 @@ TEST(Audio, PlayAndOneShotAreLoggedWithSourceVolumeAndTime) {
 
 TEST(Audio, IsPlayingFollowsTheClipLengthInScaledTime) {
     testsupport::TestWorld world;
-    auto& src = GameObject::Create("S").AddComponent<AudioSource>();
+    auto& src = SceneObject::Create("S").AddComponent<AudioSource>();
     src.clip = AudioClip::Create("lose", 1.0f);
     src.Play();
     world.Frames(30);
@@ -60,8 +60,8 @@ TEST(Audio, IsPlayingFollowsTheClipLengthInScaledTime) {
 
 TEST(Audio, ListenerPauseHoldsSourcesExceptThoseThatIgnoreIt) {
     testsupport::TestWorld world;
-    auto& held = GameObject::Create("Held").AddComponent<AudioSource>();
-    auto& free = GameObject::Create("Free").AddComponent<AudioSource>();
+    auto& held = SceneObject::Create("Held").AddComponent<AudioSource>();
+    auto& free = SceneObject::Create("Free").AddComponent<AudioSource>();
     held.clip = free.clip = AudioClip::Create("music", 1.0f);
     free.ignoreListenerPause = true;
     held.Play();
@@ -81,8 +81,8 @@ TEST(Audio, PlayOnAwakeMuteAndANewEngineStartsAtFullVolume) {
         EXPECT_EQ(AudioLog::Entries()[0].clip, "theme");
         EXPECT_FLOAT_EQ(AudioLog::Entries()[0].volume, 0.0f);
         AudioListener::SetVolume(0.0f);
-        world.engine().FindGameObject("Music")->SetActive(false);
-        EXPECT_FALSE(world.engine().FindGameObject("Music") != nullptr);
+        world.engine().FindSceneObject("Music")->SetActive(false);
+        EXPECT_FALSE(world.engine().FindSceneObject("Music") != nullptr);
     }
     testsupport::TestWorld next;
     EXPECT_FLOAT_EQ(AudioListener::GetVolume(), 1.0f);

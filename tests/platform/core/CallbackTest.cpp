@@ -103,11 +103,11 @@ TEST(CallbackList, RemovalsDuringAnInvocationDoNotSkipTheCurrentWalk) {
 TEST(CallbackList, ADestroyedTargetStaysAndItsCallIsContained) {
     testsupport::TestWorld world;
     CallbackList<> list;
-    auto& t = GameObject::Create("T").AddComponent<Target>();
+    auto& t = SceneObject::Create("T").AddComponent<Target>();
     int after = 0;
     list.Add(&t, &Target::Hit);
     list.Add([&] { ++after; });
-    DestroyImmediate(&t.GetGameObject());
+    DestroyImmediate(&t.GetSceneObject());
     list.Invoke();
     EXPECT_EQ(list.Count(), 2u);
     EXPECT_EQ(after, 1);
@@ -124,8 +124,8 @@ TEST(SceneEvent, BoundListenersRunBeforeRunTimeOnesAndSurviveRemoveAll) {
                        {"target": "T", "component": "Target", "method": "Take", "args": [7]}],
             "OnValue": [{"target": "T", "component": "Target", "method": "Take", "dynamic": true}]}]}
     ]})");
-    auto* e = FindObjectOfType<Emitter>();
-    auto* t = FindObjectOfType<Target>();
+    auto* e = FindFirst<Emitter>();
+    auto* t = FindFirst<Target>();
     ASSERT_TRUE(e && t);
     std::vector<int> seen;
     e->OnFire.AddListener([&] { seen.push_back(t->hits); });
@@ -142,13 +142,13 @@ TEST(SceneEvent, BoundListenersRunBeforeRunTimeOnesAndSurviveRemoveAll) {
     EXPECT_EQ(t->lastInt, 42);
 }
 
-TEST(SceneEvent, GameObjectMethodsCanBeBound) {
+TEST(SceneEvent, SceneObjectMethodsCanBeBound) {
     testsupport::TestWorld world;
     world.Load(R"({"objects": [
         {"name": "Door"},
         {"name": "E", "components": [{"type": "Emitter",
             "OnFire": [{"target": "Door", "method": "SetActive", "args": [false]}]}]}
     ]})");
-    FindObjectOfType<Emitter>()->OnFire.Invoke();
-    EXPECT_EQ(world.engine().FindGameObject("Door"), nullptr);
+    FindFirst<Emitter>()->OnFire.Invoke();
+    EXPECT_EQ(world.engine().FindSceneObject("Door"), nullptr);
 }

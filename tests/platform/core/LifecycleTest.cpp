@@ -66,7 +66,7 @@ TEST_F(Lifecycle, LoadingAnotherSceneDestroysTheOldOneFirst) {
     Events().clear();
     world.Load(R"({"objects": [{"name": "B", "components": [{"type": "Recorder", "label": "new"}]}]})", "Two");
     EXPECT_EQ(Events(), (std::vector<std::string>{"old.OnDisable", "old.OnDestroy", "new.Awake", "new.OnEnable"}));
-    EXPECT_EQ(world.engine().GetActiveScene()->GetName(), "Two");
+    EXPECT_EQ(world.engine().ActiveScene()->GetName(), "Two");
 }
 
 TEST_F(Lifecycle, ObjectCreatedInactiveIsAwokenAtItsFirstActivation) {
@@ -74,11 +74,11 @@ TEST_F(Lifecycle, ObjectCreatedInactiveIsAwokenAtItsFirstActivation) {
         "components": [{"type": "Recorder", "label": "s"}]}]})");
     world.Frames(2);
     EXPECT_TRUE(Events().empty());
-    GameObject* go = world.engine().FindGameObject("Sleeper");
+    SceneObject* go = world.engine().FindSceneObject("Sleeper");
     ASSERT_EQ(go, nullptr) << "inactive objects are not found by name lookups of active objects";
-    auto* rec = world.engine().FindObjectOfType<Recorder>(true);
+    auto* rec = world.engine().FindFirst<Recorder>(true);
     ASSERT_NE(rec, nullptr);
-    rec->GetGameObject().SetActive(true);
+    rec->GetSceneObject().SetActive(true);
     EXPECT_EQ(Events(), (std::vector<std::string>{"s.Awake", "s.OnEnable"}));
     world.Frame();
     EXPECT_EQ(Events().back(), "s.Update");
@@ -89,13 +89,13 @@ TEST_F(Lifecycle, DisabledComponentIsAwokenButNotStartedUntilEnabled) {
     world.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "enabled": false}]}]})");
     world.Frames(2);
     EXPECT_EQ(Events(), (std::vector<std::string>{"a.Awake"}));
-    world.engine().FindObjectOfType<Recorder>()->SetEnabled(true);
+    world.engine().FindFirst<Recorder>()->SetEnabled(true);
     world.Frame();
     EXPECT_EQ(Events(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
-    GameObject& go = GameObject::Create("Doomed");
+    SceneObject& go = SceneObject::Create("Doomed");
     auto& rec = go.AddComponent<Recorder>();
     rec.label = "d";
     Ref<Recorder> ref(&rec);
@@ -110,8 +110,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST_F(Lifecycle, DelayedDestroyWaitsForScaledTime) {
-    GameObject& go = GameObject::Create("Later");
-    Ref<GameObject> ref(&go);
+    SceneObject& go = SceneObject::Create("Later");
+    Ref<SceneObject> ref(&go);
     Destroy(&go, 0.5);
     world.Seconds(0.4);
     EXPECT_TRUE(ref);
@@ -124,11 +124,11 @@ TEST_F(Lifecycle, DelayedDestroyWaitsForScaledTime) {
 }
 
 TEST_F(Lifecycle, DestroyingAParentDestroysItsChildren) {
-    GameObject& parent = GameObject::Create("P");
-    GameObject& child = GameObject::Create("C");
+    SceneObject& parent = SceneObject::Create("P");
+    SceneObject& child = SceneObject::Create("C");
     child.GetTransform().SetParent(&parent.GetTransform());
     child.AddComponent<Recorder>().label = "child";
-    Ref<GameObject> childRef(&child);
+    Ref<SceneObject> childRef(&child);
     DestroyImmediate(&parent);
     EXPECT_FALSE(childRef);
     // The label is set after AddComponent, which already ran Awake and OnEnable.
@@ -137,11 +137,11 @@ TEST_F(Lifecycle, DestroyingAParentDestroysItsChildren) {
 }
 
 TEST_F(Lifecycle, AnExceptionFailsOnlyTheCallThatRaisedIt) {
-    GameObject& go = GameObject::Create("Broken");
+    SceneObject& go = SceneObject::Create("Broken");
     auto& bad = go.AddComponent<Recorder>();
     bad.label = "bad";
     bad.throwInUpdate = true;
-    auto& good = GameObject::Create("Fine").AddComponent<Recorder>();
+    auto& good = SceneObject::Create("Fine").AddComponent<Recorder>();
     good.label = "good";
     world.Frames(2);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "good.Update"), 2);
@@ -153,7 +153,7 @@ TEST_F(Lifecycle, MissingReferenceIsContainedAndNamesTheCaller) {
         Ref<Transform> target;
         void Update() override { target->SetPosition(Vector3(1, 0, 0)); }
     };
-    GameObject::Create("User").AddComponent<UsesRef>();
+    SceneObject::Create("User").AddComponent<UsesRef>();
     world.Frame();
     EXPECT_EQ(world.log().ErrorCount(), 1u);
     EXPECT_TRUE(world.log().HasContaining("is not assigned (in Update of"));
@@ -171,7 +171,7 @@ TEST_F(Lifecycle, TimeScaleZeroStopsPhysicsStepsButNotFrames) {
         void FixedUpdate() override { ++fixed; }
         void Update() override { ++frames; }
     };
-    auto& c = GameObject::Create("Counter").AddComponent<Counter>();
+    auto& c = SceneObject::Create("Counter").AddComponent<Counter>();
     world.Seconds(1.0);  // 60 frames, 50 physics steps
     EXPECT_EQ(c.frames, 60);
     EXPECT_EQ(c.fixed, 50);
@@ -183,22 +183,22 @@ TEST_F(Lifecycle, TimeScaleZeroStopsPhysicsStepsButNotFrames) {
     EXPECT_GT(Time::UnscaledDeltaTime(), 0.0f);
 }
 
-TEST_F(Lifecycle, DontDestroyOnLoadKeepsARootAcrossSingleLoads) {
+TEST_F(Lifecycle, KeepAcrossLoadsKeepsARootAcrossSingleLoads) {
     world.Load(R"({"objects": [{"name": "Keeper", "components": [{"type": "Recorder", "label": "k"}]},
                                {"name": "Temp"}]})", "One");
-    GameObject* keeper = world.engine().FindGameObject("Keeper");
+    SceneObject* keeper = world.engine().FindSceneObject("Keeper");
     ASSERT_NE(keeper, nullptr);
-    DontDestroyOnLoad(*keeper);
+    KeepAcrossLoads(*keeper);
     world.Load(R"({"objects": []})", "Two");
-    EXPECT_NE(world.engine().FindGameObject("Keeper"), nullptr);
-    EXPECT_EQ(world.engine().FindGameObject("Temp"), nullptr);
+    EXPECT_NE(world.engine().FindSceneObject("Keeper"), nullptr);
+    EXPECT_EQ(world.engine().FindSceneObject("Temp"), nullptr);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "k.OnDestroy"), 0);
 }
 
 TEST_F(Lifecycle, AnAwakeFindsObjectsLaterInTheSameSceneFile) {
     struct Finder : Component {
         bool found = false;
-        void Awake() override { found = FindObjectOfType<Recorder>() != nullptr; }
+        void Awake() override { found = FindFirst<Recorder>() != nullptr; }
     };
     static const bool registered = (RegisterComponent<Finder>("LifecycleFinder"), true);
     (void)registered;
@@ -207,7 +207,7 @@ TEST_F(Lifecycle, AnAwakeFindsObjectsLaterInTheSameSceneFile) {
         {"name": "Later", "components": [{"type": "Recorder", "label": "later"}]},
         {"name": "Off", "active": false, "children": [{"name": "Child", "components": [{"type": "Recorder"}]}]}
     ]})");
-    EXPECT_TRUE(FindObjectOfType<Finder>()->found);
+    EXPECT_TRUE(FindFirst<Finder>()->found);
     EXPECT_EQ(Events(), (std::vector<std::string>{"later.Awake", "later.OnEnable"}))
         << "objects under an inactive parent stay asleep";
 }

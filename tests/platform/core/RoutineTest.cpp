@@ -48,7 +48,7 @@ Routine Thrower(Host& h) {
 class Routines : public ::testing::Test {
 protected:
     testsupport::TestWorld world;
-    Host& host = GameObject::Create("Host").AddComponent<Host>();
+    Host& host = SceneObject::Create("Host").AddComponent<Host>();
 };
 
 TEST_F(Routines, RunAtOnceToTheFirstWait) {
@@ -85,11 +85,11 @@ TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroWhileRealWaitsGoOn) {
 TEST_F(Routines, DeactivatingTheObjectEndsItsRoutines) {
     RoutineHandle h = host.StartRoutine(Ticker(host));
     world.Frames(2);
-    host.GetGameObject().SetActive(false);
+    host.GetSceneObject().SetActive(false);
     EXPECT_FALSE(h.IsRunning());
     world.Frames(3);
     EXPECT_EQ(host.trace, (std::vector<std::string>{"tick0", "tick1", "tick2"}));
-    host.GetGameObject().SetActive(true);
+    host.GetSceneObject().SetActive(true);
     world.Frames(2);
     EXPECT_EQ(host.trace.size(), 3u) << "a stopped routine does not come back with the object";
 }
@@ -103,7 +103,7 @@ TEST_F(Routines, DisablingOnlyTheComponentKeepsItsRoutines) {
 }
 
 TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
-    host.GetGameObject().SetActive(false);
+    host.GetSceneObject().SetActive(false);
     RoutineHandle h = host.StartRoutine(Ticker(host));
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(host.trace.empty());
@@ -153,7 +153,7 @@ TEST_F(Routines, EndOfFrameResumesInTheSameFrameAfterLateUpdate) {
         std::vector<std::string>* trace = nullptr;
         void LateUpdate() override { trace->push_back("late"); }
     };
-    GameObject::Create("L").AddComponent<Late>().trace = &host.trace;
+    SceneObject::Create("L").AddComponent<Late>().trace = &host.trace;
     world.Frame();
     host.trace.clear();
     auto r = [](Host& h) -> Routine {
@@ -174,8 +174,8 @@ TEST_F(Routines, AnExceptionEndsTheRoutineAndIsLogged) {
     EXPECT_EQ(world.log().Count("runtime_error: routine failed (in routine of Host on 'Host')"), 1u);
 }
 
-TEST_F(Routines, AsyncOperationsResumeWhenDone) {
-    struct Op : AsyncOperation {
+TEST_F(Routines, PendingOperationsResumeWhenDone) {
+    struct Op : PendingOperation {
         bool done = false;
         bool IsDone() const override { return done; }
     };

@@ -38,7 +38,7 @@ public:
     LayerMask mask;
     std::vector<int> numbers;
     std::vector<Waypoint> route;
-    Ref<GameObject> other;
+    Ref<SceneObject> other;
     Ref<Transform> marker;
     Ref<Kinds> peer;
     static void Describe(TypeBuilder<Kinds>& t) {
@@ -84,8 +84,8 @@ TEST(SceneFile, ReadsEveryFieldKind) {
             "other": "Level", "marker": "Level/Marker", "peer": "#kb"}]},
         {"name": "B", "components": [{"type": "Derived", "id": "kb", "extra": 9, "count": 2, "peer": "A"}]}
     ]})");
-    auto* a = world.engine().FindGameObject("A")->GetComponent<Kinds>();
-    auto* b = world.engine().FindGameObject("B")->GetComponent<Derived>();
+    auto* a = world.engine().FindSceneObject("A")->GetComponent<Kinds>();
+    auto* b = world.engine().FindSceneObject("B")->GetComponent<Derived>();
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->flag);
     EXPECT_EQ(a->count, -4);
@@ -101,14 +101,31 @@ TEST(SceneFile, ReadsEveryFieldKind) {
     ASSERT_EQ(a->route.size(), 2u);
     EXPECT_FLOAT_EQ(a->route[0].wait, 1.5f);
     EXPECT_EQ(a->route[0].at, Vector3(0, 0, 5));
-    EXPECT_EQ(a->other.Get(), world.engine().FindGameObject("Level"));
+    EXPECT_EQ(a->other.Get(), world.engine().FindSceneObject("Level"));
     EXPECT_EQ(a->marker->GetPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(a->peer.Get(), b);
     EXPECT_EQ(b->extra, 9);
     EXPECT_EQ(b->count, 2) << "inherited fields are reachable";
     EXPECT_EQ(b->peer.Get(), a);
-    EXPECT_TRUE(a->GetGameObject().CompareTag("Player"));
-    EXPECT_EQ(a->GetGameObject().GetLayer(), 5);
+    EXPECT_TRUE(a->GetSceneObject().HasTag("Player"));
+    EXPECT_EQ(a->GetSceneObject().GetLayer(), 5);
+}
+
+TEST(SceneFile, AnOldComponentTypeNameIsRefusedNamingItsNewName) {
+    testsupport::TestWorld world;
+    const auto problems = world.LoadProblems(R"({"objects": [
+        {"name": "A", "components": [{"type": "Rigidbody"}, {"type": "RectTransform"}]},
+        {"name": "B", "components": [{"type": "ScrollRect"}, {"type": "CanvasGroup"}]}
+    ]})",
+                                             "Old");
+    const std::vector<std::string> expected = {
+        "$.objects[0].components[0].type: unknown component type 'Rigidbody' (renamed: use 'PhysicsBody')",
+        "$.objects[0].components[1].type: unknown component type 'RectTransform' (renamed: use 'UiRect')",
+        "$.objects[1].components[0].type: unknown component type 'ScrollRect' (renamed: use 'ScrollView')",
+        "$.objects[1].components[1].type: unknown component type 'CanvasGroup' (renamed: use 'UiGroup')",
+    };
+    EXPECT_EQ(problems, expected);
+    EXPECT_EQ(world.engine().FindScene("Old"), nullptr);
 }
 
 TEST(SceneFile, ReportsEveryProblemWithItsPathAndRefusesTheScene) {
@@ -137,7 +154,7 @@ TEST(SceneFile, ReportsEveryProblemWithItsPathAndRefusesTheScene) {
     };
     EXPECT_EQ(problems, expected);
     EXPECT_EQ(world.engine().FindScene("Broken"), nullptr);
-    EXPECT_EQ(world.engine().FindObjectOfType<Kinds>(true), nullptr) << "nothing of a refused scene remains";
+    EXPECT_EQ(world.engine().FindFirst<Kinds>(true), nullptr) << "nothing of a refused scene remains";
 }
 
 TEST(SceneFile, ListenerProblemsAreReported) {
@@ -161,7 +178,7 @@ TEST(SceneFile, ListenerProblemsAreReported) {
     const std::vector<std::string> expected = {
         "$.objects[1].components[0].OnGo[0].target: no object 'Nobody'",
         "$.objects[1].components[0].OnGo[1].method: Kinds has no method 'Fly' that scenes can call",
-        "$.objects[1].components[0].OnGo[2].args: no overload of GameObject.SetActive takes these 1 argument(s)",
+        "$.objects[1].components[0].OnGo[2].args: no overload of SceneObject.SetActive takes these 1 argument(s)",
     };
     EXPECT_EQ(problems, expected);
 }
@@ -172,7 +189,7 @@ TEST(SceneFile, BadJsonIsReportedWithTheFile) {
     const std::string path = dir.path() + "/Bad.scene.json";
     std::ofstream(path) << "{\"objects\": [ {\"name\": ";
     std::vector<LoadProblem> problems;
-    EXPECT_EQ(SceneManager::LoadSceneFile(path, "Bad", -1, LoadSceneMode::Single, &problems), nullptr);
+    EXPECT_EQ(SceneLoading::LoadFile(path, "Bad", -1, LoadMode::Replace, &problems), nullptr);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, path);
     EXPECT_NE(problems[0].message.find("not valid JSON"), std::string::npos);
@@ -216,16 +233,16 @@ TEST(SceneFile, TemplatesInstantiateWithOverridesAndLocalReferences) {
          "overrides": {"": {"Kinds": {"count": 5, "other": "Goal"}}}},
         {"template": "Pair", "name": "Second"}
     ]})");
-    auto* first = world.engine().FindGameObject("First")->GetComponent<Kinds>();
-    auto* second = world.engine().FindGameObject("Second")->GetComponent<Kinds>();
+    auto* first = world.engine().FindSceneObject("First")->GetComponent<Kinds>();
+    auto* second = world.engine().FindSceneObject("Second")->GetComponent<Kinds>();
     EXPECT_EQ(first->count, 5);
     EXPECT_EQ(second->count, 1);
     EXPECT_EQ(first->other->GetName(), "Goal");
     EXPECT_EQ(first->marker->GetPosition(), Vector3(10, 1, 0));
-    EXPECT_EQ(first->marker->GetGameObject().GetComponent<Kinds>()->other.Get(), &first->GetGameObject());
-    EXPECT_EQ(second->marker->GetGameObject().GetComponent<Kinds>()->other.Get(), &second->GetGameObject());
+    EXPECT_EQ(first->marker->GetSceneObject().GetComponent<Kinds>()->other.Get(), &first->GetSceneObject());
+    EXPECT_EQ(second->marker->GetSceneObject().GetComponent<Kinds>()->other.Get(), &second->GetSceneObject());
 
-    GameObject* spawned = SceneLoader::Instantiate("Pair", Vector3(0, 0, 7), Quaternion(1, 0, 0, 0));
+    SceneObject* spawned = SceneLoader::Instantiate("Pair", Vector3(0, 0, 7), Quaternion(1, 0, 0, 0));
     ASSERT_NE(spawned, nullptr);
     EXPECT_TRUE(spawned->ActiveInHierarchy());
     EXPECT_EQ(spawned->GetTransform().Find("Tip")->GetPosition(), Vector3(0, 1, 7));

@@ -2,7 +2,7 @@
 // behaviours they have.
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ik/FullBodyBipedIK.h"
@@ -23,12 +23,12 @@ TEST(IkHolders, SceneFilesSetTheirWeightsTargetsAndSwitches) {
                                     "rightHandEffector": {"rotationWeight": 0.25}},
         {"type": "HandPoser", "poseRoot": "Target"},
         {"type": "LookAtIK", "weight": 1, "target": "Target"}]}]})");
-    GameObject* guard = world.engine().FindGameObject("Guard");
+    SceneObject* guard = world.engine().FindSceneObject("Guard");
     ASSERT_NE(guard, nullptr);
     EXPECT_FLOAT_EQ(guard->GetComponent<GrounderIK>()->weight, 0.5f);
     EXPECT_FALSE(guard->GetComponent<GrounderIK>()->IsEnabled());
     auto* body = guard->GetComponent<FullBodyBipedIK>();
-    EXPECT_EQ(body->leftHandEffector.target.Get(), &world.engine().FindGameObject("Target")->GetTransform());
+    EXPECT_EQ(body->leftHandEffector.target.Get(), &world.engine().FindSceneObject("Target")->GetTransform());
     EXPECT_FLOAT_EQ(body->leftHandEffector.positionWeight, 1.0f);
     EXPECT_FALSE(body->rightHandEffector.target);
     EXPECT_FLOAT_EQ(body->rightHandEffector.rotationWeight, 0.25f);
@@ -49,7 +49,7 @@ TEST(ParticleSystemHolder, PlaysOnAwakeAndAOneShotStopsAfterItsDuration) {
     testsupport::TestWorld world;
     world.Load(R"({"objects": [{"name": "Dust", "position": [0, 1, 0], "components": [
         {"type": "ParticleSystem", "main": {"duration": 0.5, "loop": false}}]}]})");
-    auto* ps = world.engine().FindGameObject("Dust")->GetComponent<ParticleSystem>();
+    auto* ps = world.engine().FindSceneObject("Dust")->GetComponent<ParticleSystem>();
     EXPECT_TRUE(ps->isPlaying());
     world.Seconds(0.6);
     EXPECT_FALSE(ps->isPlaying());

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputTimeline.h"
@@ -36,7 +36,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world.engine().CreateScene("Test");
-        probe = &GameObject::Create("Probe").AddComponent<InputProbe>();
+        probe = &SceneObject::Create("Probe").AddComponent<InputProbe>();
     }
     testsupport::TestWorld world;
     InputProbe* probe = nullptr;
@@ -104,7 +104,7 @@ TEST_F(InputTest, TouchesGoThroughTheirPhasesOneFrameAtATime) {
     Input::EndTouch(3);
     world.Frames(2);
     ASSERT_EQ(probe->touches.size(), 5u);
-    const std::vector<TouchPhase> phases = {TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved, TouchPhase::Ended};
+    const std::vector<TouchStage> phases = {TouchStage::Began, TouchStage::Stationary, TouchStage::Moved, TouchStage::Ended};
     for (std::size_t i = 0; i < phases.size(); ++i) {
         ASSERT_EQ(probe->touches[i].size(), 1u) << "frame " << i;
         EXPECT_EQ(probe->touches[i][0].phase, phases[i]) << "frame " << i;
@@ -120,9 +120,9 @@ TEST_F(InputTest, ATouchEndedInTheFrameItBeganStillShowsBeganFirst) {
     Input::CancelTouch(0);
     world.Frames(3);
     ASSERT_EQ(probe->touches[0].size(), 1u);
-    EXPECT_EQ(probe->touches[0][0].phase, TouchPhase::Began);
+    EXPECT_EQ(probe->touches[0][0].phase, TouchStage::Began);
     ASSERT_EQ(probe->touches[1].size(), 1u);
-    EXPECT_EQ(probe->touches[1][0].phase, TouchPhase::Canceled);
+    EXPECT_EQ(probe->touches[1][0].phase, TouchStage::Canceled);
     EXPECT_TRUE(probe->touches[2].empty());
 }
 
@@ -145,13 +145,13 @@ TEST_F(InputTest, TimelineStrokesMoveAlongTheirPointsAndEndAtTheLast) {
     t->Install(world.engine());
     world.Frames(8);
     ASSERT_EQ(probe->touches[0].size(), 1u);
-    EXPECT_EQ(probe->touches[0][0].phase, TouchPhase::Began);
+    EXPECT_EQ(probe->touches[0][0].phase, TouchStage::Began);
     EXPECT_EQ(probe->touches[0][0].position, Vector2(0, 0));
-    EXPECT_EQ(probe->touches[3][0].phase, TouchPhase::Moved);
+    EXPECT_EQ(probe->touches[3][0].phase, TouchStage::Moved);
     EXPECT_NEAR(probe->touches[3][0].position.x, 60.0f, 1e-3f);  // half way along 120 px
     EXPECT_NEAR(probe->touches[3][0].position.y, 0.0f, 1e-3f);
     EXPECT_NEAR(probe->touches[3][0].deltaPosition.x, 20.0f, 1e-3f);
-    EXPECT_EQ(probe->touches[6][0].phase, TouchPhase::Ended);
+    EXPECT_EQ(probe->touches[6][0].phase, TouchStage::Ended);
     EXPECT_EQ(probe->touches[6][0].position, Vector2(60, 60));
     EXPECT_TRUE(probe->touches[7].empty());
     EXPECT_TRUE(t->Finished());
@@ -168,7 +168,7 @@ TEST_F(InputTest, TimelineStrokesWithHugeStepsStayFinite) {
     t->Install(world.engine());
     world.Frames(8);
     ASSERT_EQ(probe->touches[3].size(), 1u);
-    EXPECT_EQ(probe->touches[3][0].phase, TouchPhase::Moved);
+    EXPECT_EQ(probe->touches[3][0].phase, TouchStage::Moved);
     EXPECT_TRUE(std::isfinite(probe->touches[3][0].position.x) && std::isfinite(probe->touches[3][0].position.y));
     EXPECT_NEAR(probe->touches[3][0].position.y, 1.0e19f, 1.0e17f);  // half way down
     EXPECT_TRUE(t->Finished());

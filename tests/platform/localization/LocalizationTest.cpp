@@ -2,7 +2,7 @@
 // right-to-left shaping.
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizedText.h"
 #include "platform/localization/RtlShaper.h"
@@ -36,21 +36,21 @@ TEST(Localization, SwitchingLanguageUpdatesEnabledBoundTexts) {
         {"name": "Hidden", "active": false,
          "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "Next"}]},
         {"name": "SpanishBtn", "components": [{"type": "SetLanguage", "language": "Spanish"}]}]})");
-    auto* title = world.engine().FindGameObject("Title")->GetComponent<Text>();
+    auto* title = world.engine().FindSceneObject("Title")->GetComponent<Text>();
     EXPECT_EQ(title->text, "Mission Complete");
     std::vector<std::string> changes;
     Localization::LanguageChanged().Add([&](const std::string& l) { changes.push_back(l); });
 
-    ASSERT_TRUE(world.engine().FindGameObject("SpanishBtn")->GetComponent<SetLanguage>()->ApplyLanguage());
+    ASSERT_TRUE(world.engine().FindSceneObject("SpanishBtn")->GetComponent<SetLanguage>()->ApplyLanguage());
     EXPECT_EQ(title->text, "Misión cumplida");
     EXPECT_EQ(changes, std::vector<std::string>{"Spanish"});
     Localization::SetLanguage("Spanish");  // no change, no event
     EXPECT_EQ(changes.size(), 1u);
 
     // An inactive text picks up the language when it is shown.
-    GameObject* hidden = nullptr;
-    for (auto* t : FindObjectsOfType<LocalizedText>(true))
-        if (t->term == "Next") hidden = &t->GetGameObject();
+    SceneObject* hidden = nullptr;
+    for (auto* t : FindAll<LocalizedText>(true))
+        if (t->term == "Next") hidden = &t->GetSceneObject();
     ASSERT_NE(hidden, nullptr);
     hidden->SetActive(true);
     EXPECT_EQ(hidden->GetComponent<Text>()->text, "Siguiente");

@@ -20,7 +20,7 @@ TEST(Device, LoadsTheShippedProfile) {
     EXPECT_GT(device.ScreenWidth(), device.ScreenHeight());
     EXPECT_EQ(device.Orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(device.IsAppInstalled("com.android.vending"));
-    EXPECT_EQ(device.Reachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(device.Reachability(), NetworkAccess::ReachableViaLocalAreaNetwork);
 }
 
 TEST(Device, ProfileKeysOverrideAndMissingKeysKeepValues) {
@@ -32,7 +32,7 @@ TEST(Device, ProfileKeysOverrideAndMissingKeysKeepValues) {
         "test"));
     EXPECT_EQ(device.SystemMemoryMb(), 1024);
     EXPECT_EQ(device.Orientation(), ScreenOrientation::Portrait);
-    EXPECT_EQ(device.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(device.Reachability(), NetworkAccess::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(device.SleepTimeout(), kSleepNever);
     EXPECT_EQ(device.ScreenWidth(), 720);
     EXPECT_FLOAT_EQ(device.Dpi(), 300.0f);

@@ -16,8 +16,8 @@ using physicstest::Box;
 TEST(PhysicsBodies, AFallingBodyLandsOnTheFloorAndComesToRest) {
     testsupport::TestWorld world(50.0);
     Box("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
-    GameObject& crate = Box("Crate", Vector3(0, 3, 0), Vector3(1));
-    auto& body = crate.AddComponent<Rigidbody>();
+    SceneObject& crate = Box("Crate", Vector3(0, 3, 0), Vector3(1));
+    auto& body = crate.AddComponent<PhysicsBody>();
     EXPECT_NEAR(Physics::GetGravity().y, -9.81f, 1e-5f) << "from the project settings";
 
     world.Frame();
@@ -32,8 +32,8 @@ TEST(PhysicsBodies, AFallingBodyLandsOnTheFloorAndComesToRest) {
 
 TEST(PhysicsBodies, UseGravityOffFloatsAndSetVelocityCarriesOn) {
     testsupport::TestWorld world(50.0);
-    GameObject& ball = Ball("Ball", Vector3(0, 5, 0), 0.5f);
-    auto& body = ball.AddComponent<Rigidbody>();
+    SceneObject& ball = Ball("Ball", Vector3(0, 5, 0), 0.5f);
+    auto& body = ball.AddComponent<PhysicsBody>();
     body.useGravity = false;
     body.SetVelocity(Vector3(1, 0, 0));
     world.Frames(50);
@@ -61,8 +61,8 @@ std::string ModeName(const ::testing::TestParamInfo<ForceCase>& info) {
 
 TEST_P(PhysicsForceModes, ChangeTheVelocityByTheExpectedAmountInOneStep) {
     testsupport::TestWorld world(50.0);
-    GameObject& ball = Ball("Ball", Vector3(0), 0.5f);
-    auto& body = ball.AddComponent<Rigidbody>();
+    SceneObject& ball = Ball("Ball", Vector3(0), 0.5f);
+    auto& body = ball.AddComponent<PhysicsBody>();
     body.mass = 2.0f;
     body.useGravity = false;
     body.SetVelocity(Vector3(1, 0, 0));
@@ -85,16 +85,16 @@ INSTANTIATE_TEST_SUITE_P(Table, PhysicsForceModes,
 
 TEST(PhysicsBodies, FrozenPositionYHoldsTheHeightWhileOtherAxesMove) {
     testsupport::TestWorld world(50.0);
-    GameObject& ball = Ball("Ball", Vector3(0, 2, 0), 0.5f);
-    auto& body = ball.AddComponent<Rigidbody>();
-    body.constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+    SceneObject& ball = Ball("Ball", Vector3(0, 2, 0), 0.5f);
+    auto& body = ball.AddComponent<PhysicsBody>();
+    body.constraints = PhysicsBodyConstraints::FreezePositionY | PhysicsBodyConstraints::FreezeRotation;
     body.SetVelocity(Vector3(1, 3, 0));
     world.Frames(25);
     EXPECT_NEAR(ball.GetTransform().GetPosition().y, 2.0f, 1e-5f) << "neither gravity nor velocity lift it";
     EXPECT_NEAR(ball.GetTransform().GetPosition().x, 0.5f, 1e-3f);
     EXPECT_EQ(body.GetVelocity().y, 0.0f);
 
-    body.constraints &= ~RigidbodyConstraints::FreezePositionY;
+    body.constraints &= ~PhysicsBodyConstraints::FreezePositionY;
     world.Frames(5);
     EXPECT_LT(ball.GetTransform().GetPosition().y, 2.0f) << "falls once the freeze is cleared";
 }
@@ -102,11 +102,11 @@ TEST(PhysicsBodies, FrozenPositionYHoldsTheHeightWhileOtherAxesMove) {
 TEST(PhysicsBodies, FrozenRotationsIgnoreTorqueAndOffCentreHits) {
     testsupport::TestWorld world(50.0);
     Physics::SetGravity(Vector3(0));
-    GameObject& free = Box("Free", Vector3(0), Vector3(1));
-    GameObject& held = Box("Held", Vector3(5, 0, 0), Vector3(1));
-    auto& a = free.AddComponent<Rigidbody>();
-    auto& b = held.AddComponent<Rigidbody>();
-    b.constraints = RigidbodyConstraints::FreezeRotation;
+    SceneObject& free = Box("Free", Vector3(0), Vector3(1));
+    SceneObject& held = Box("Held", Vector3(5, 0, 0), Vector3(1));
+    auto& a = free.AddComponent<PhysicsBody>();
+    auto& b = held.AddComponent<PhysicsBody>();
+    b.constraints = PhysicsBodyConstraints::FreezeRotation;
     a.AddTorque(Vector3(0, 5, 0), ForceMode::VelocityChange);
     b.AddTorque(Vector3(0, 5, 0), ForceMode::VelocityChange);
     world.Frames(10);
@@ -114,7 +114,7 @@ TEST(PhysicsBodies, FrozenRotationsIgnoreTorqueAndOffCentreHits) {
     EXPECT_LT(Angle(held.GetTransform().GetRotation(), kQuaternionIdentity), 1e-3f);
 
     // Only Y frozen: turning about X still happens.
-    b.constraints = RigidbodyConstraints::FreezeRotationY;
+    b.constraints = PhysicsBodyConstraints::FreezeRotationY;
     b.AddTorque(Vector3(3, 3, 0), ForceMode::VelocityChange);
     world.Frames(10);
     EXPECT_NEAR(b.GetAngularVelocity().y, 0.0f, 1e-5f);
@@ -123,8 +123,8 @@ TEST(PhysicsBodies, FrozenRotationsIgnoreTorqueAndOffCentreHits) {
 
 TEST(PhysicsBodies, KinematicBodiesIgnoreGravityAndMoveWithMovePosition) {
     testsupport::TestWorld world(50.0);
-    GameObject& lift = Box("Lift", Vector3(0), Vector3(2, 0.2f, 2));
-    auto& body = lift.AddComponent<Rigidbody>();
+    SceneObject& lift = Box("Lift", Vector3(0), Vector3(2, 0.2f, 2));
+    auto& body = lift.AddComponent<PhysicsBody>();
     body.isKinematic = true;
     world.Frames(10);
     EXPECT_EQ(lift.GetTransform().GetPosition(), Vector3(0));
@@ -142,8 +142,8 @@ TEST(PhysicsBodies, KinematicBodiesIgnoreGravityAndMoveWithMovePosition) {
 
 TEST(PhysicsBodies, SettingTheTransformOfADynamicBodyTeleportsIt) {
     testsupport::TestWorld world(50.0);
-    GameObject& ball = Ball("Ball", Vector3(0), 0.5f);
-    auto& body = ball.AddComponent<Rigidbody>();
+    SceneObject& ball = Ball("Ball", Vector3(0), 0.5f);
+    auto& body = ball.AddComponent<PhysicsBody>();
     body.useGravity = false;
     world.Frame();
     ball.GetTransform().SetPosition(Vector3(3, 0, 0));
@@ -158,22 +158,22 @@ TEST(PhysicsBodies, SettingTheTransformOfADynamicBodyTeleportsIt) {
 TEST(PhysicsBodies, CollidersOfAChildWithoutABodyJoinTheParentsBody) {
     testsupport::TestWorld world(50.0);
     Box("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
-    auto& root = GameObject::Create("Root");
+    auto& root = SceneObject::Create("Root");
     root.GetTransform().SetPosition(Vector3(0, 2, 0));
-    auto& body = root.AddComponent<Rigidbody>();
-    GameObject& foot = Box("Foot", Vector3(0), Vector3(1));
+    auto& body = root.AddComponent<PhysicsBody>();
+    SceneObject& foot = Box("Foot", Vector3(0), Vector3(1));
     foot.GetTransform().SetParent(&root.GetTransform(), false);
     foot.GetTransform().SetLocalPosition(Vector3(0, -1, 0));
-    EXPECT_EQ(foot.GetComponent<BoxCollider>()->AttachedRigidbody(), &body);
+    EXPECT_EQ(foot.GetComponent<BoxCollider>()->AttachedPhysicsBody(), &body);
     world.Seconds(2.0);
     EXPECT_NEAR(root.GetTransform().GetPosition().y, 1.5f, 0.03f) << "rests on the child's box";
 
     // Without the body the child box is static again.
     body.SetEnabled(false);
-    EXPECT_EQ(foot.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
-    RaycastHit hit;
+    EXPECT_EQ(foot.GetComponent<BoxCollider>()->AttachedPhysicsBody(), nullptr);
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), hit));
-    EXPECT_EQ(&hit.collider->GetGameObject(), &foot);
+    EXPECT_EQ(&hit.collider->GetSceneObject(), &foot);
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
@@ -182,29 +182,29 @@ TEST(PhysicsBodies, SceneFilesSetBodyAndColliderFields) {
     world.Load(R"({"objects": [
         {"name": "Crate", "position": [0, 3, 0], "components": [
             {"type": "BoxCollider", "size": [1, 2, 1], "center": [0, 1, 0]},
-            {"type": "Rigidbody", "mass": 2.5, "useGravity": false,
+            {"type": "PhysicsBody", "mass": 2.5, "useGravity": false,
              "constraints": ["FreezeRotation", "FreezePositionX"], "interpolation": "Interpolate"}]},
         {"name": "Zone", "components": [
             {"type": "SphereCollider", "radius": 2, "isTrigger": true},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "enabled": false}]}]})");
-    auto* crate = world.engine().FindGameObject("Crate");
+    auto* crate = world.engine().FindSceneObject("Crate");
     ASSERT_NE(crate, nullptr);
-    auto* body = crate->GetComponent<Rigidbody>();
+    auto* body = crate->GetComponent<PhysicsBody>();
     EXPECT_FLOAT_EQ(body->mass, 2.5f);
     EXPECT_FALSE(body->useGravity);
-    EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX);
-    EXPECT_EQ(body->interpolation, RigidbodyInterpolation::Interpolate);
+    EXPECT_EQ(body->constraints, PhysicsBodyConstraints::FreezeRotation | PhysicsBodyConstraints::FreezePositionX);
+    EXPECT_EQ(body->interpolation, PhysicsBodyInterpolation::Interpolate);
     EXPECT_EQ(crate->GetComponent<BoxCollider>()->size, Vector3(1, 2, 1));
-    auto* zone = world.engine().FindGameObject("Zone");
+    auto* zone = world.engine().FindSceneObject("Zone");
     EXPECT_TRUE(zone->GetComponent<SphereCollider>()->isTrigger);
     EXPECT_EQ(zone->GetComponent<CapsuleCollider>()->direction, 2);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit, kInfinity, Physics::kAllLayers,
-                                 QueryTriggerInteraction::Ignore));
+                                 TriggerQuery::Ignore));
     EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f) << "box of height 2 centred 1 above the object at 3";
 
     const auto problems = world.LoadProblems(R"({"objects": [{"name": "B", "components": [
-        {"type": "Rigidbody", "constraints": ["FreezeSideways"]},
+        {"type": "PhysicsBody", "constraints": ["FreezeSideways"]},
         {"type": "BoxCollider", "size": "big"}]}]})");
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("FreezeSideways"), std::string::npos);

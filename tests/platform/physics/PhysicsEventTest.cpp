@@ -32,7 +32,7 @@ public:
     void OnTriggerStay(Collider& other) override { Add("Stay", other); }
     void OnTriggerExit(Collider& other) override { Add("Exit", other); }
     void Add(const char* what, Collider& other) {
-        out->push_back(who + " " + what + " " + other.GetGameObject().GetName());
+        out->push_back(who + " " + what + " " + other.GetSceneObject().GetName());
     }
 };
 
@@ -41,13 +41,13 @@ public:
     std::vector<std::string> calls;
     Collision lastEnter;
     void OnCollisionEnter(const Collision& c) override {
-        calls.push_back("Enter " + c.gameObject->GetName());
+        calls.push_back("Enter " + c.sceneObject->GetName());
         lastEnter = c;
     }
-    void OnCollisionExit(const Collision& c) override { calls.push_back("Exit " + c.gameObject->GetName()); }
+    void OnCollisionExit(const Collision& c) override { calls.push_back("Exit " + c.sceneObject->GetName()); }
 };
 
-TriggerLog& Watch(GameObject& go, std::vector<std::string>& out) {
+TriggerLog& Watch(SceneObject& go, std::vector<std::string>& out) {
     auto& t = go.AddComponent<TriggerLog>();
     t.out = &out;
     t.who = go.GetName();
@@ -55,9 +55,9 @@ TriggerLog& Watch(GameObject& go, std::vector<std::string>& out) {
 }
 
 // A kinematic "player" ball that the test moves through its transform.
-GameObject& Player(const Vector3& at) {
-    GameObject& p = Ball("Player", at, 0.5f);
-    p.AddComponent<Rigidbody>().isKinematic = true;
+SceneObject& Player(const Vector3& at) {
+    SceneObject& p = Ball("Player", at, 0.5f);
+    p.AddComponent<PhysicsBody>().isKinematic = true;
     return p;
 }
 
@@ -70,8 +70,8 @@ std::size_t CountOf(const std::vector<std::string>& v, const std::string& s) {
 TEST(PhysicsTriggers, EnterStayExitReachBothObjectsInOrder) {
     testsupport::TestWorld world(50.0);  // one physics step per frame
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(-5, 0, 0));
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(-5, 0, 0));
     Watch(zone, log);
     Watch(player, log);
 
@@ -95,7 +95,7 @@ TEST(PhysicsTriggers, EnterStayExitReachBothObjectsInOrder) {
 
 struct Ending {
     const char* name;
-    void (*end)(GameObject& player);
+    void (*end)(SceneObject& player);
     bool playerStillHears;  // the ending object's own components get the exit
 };
 
@@ -105,8 +105,8 @@ TEST_P(PhysicsTriggerEndings, EndThePairWithOneExit) {
     const Ending& e = GetParam();
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(0));
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(0));
     Watch(zone, log);
     Watch(player, log);
     world.Frame();
@@ -125,18 +125,18 @@ TEST_P(PhysicsTriggerEndings, EndThePairWithOneExit) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PhysicsTriggerEndings,
     ::testing::Values(
-        Ending{"ColliderDisabled", [](GameObject& p) { p.GetComponent<SphereCollider>()->SetEnabled(false); }, true},
-        Ending{"ObjectDeactivated", [](GameObject& p) { p.SetActive(false); }, false},
-        Ending{"ObjectDestroyed", [](GameObject& p) { Destroy(&p); }, false},
-        Ending{"ObjectDestroyedNow", [](GameObject& p) { DestroyImmediate(&p); }, false},
-        Ending{"ColliderDestroyed", [](GameObject& p) { Destroy(p.GetComponent<SphereCollider>()); }, true}),
+        Ending{"ColliderDisabled", [](SceneObject& p) { p.GetComponent<SphereCollider>()->SetEnabled(false); }, true},
+        Ending{"ObjectDeactivated", [](SceneObject& p) { p.SetActive(false); }, false},
+        Ending{"ObjectDestroyed", [](SceneObject& p) { Destroy(&p); }, false},
+        Ending{"ObjectDestroyedNow", [](SceneObject& p) { DestroyImmediate(&p); }, false},
+        Ending{"ColliderDestroyed", [](SceneObject& p) { Destroy(p.GetComponent<SphereCollider>()); }, true}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTriggers, ReenablingInsideTheZoneEntersAgain) {
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(0));
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(0));
     Watch(zone, log);
     world.Frame();
     player.SetActive(false);
@@ -148,12 +148,12 @@ TEST(PhysicsTriggers, ReenablingInsideTheZoneEntersAgain) {
 TEST(PhysicsTriggers, FireForDynamicBodiesAndPlainCollidersMovedByTheirTransform) {
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
     Watch(zone, log);
-    GameObject& plain = Ball("Plain", Vector3(-5, 0, 0), 0.3f);
-    GameObject& still = Ball("Still", Vector3(0.6f, 0, 0.6f), 0.3f);  // static inside the zone from the start
-    GameObject& falling = Ball("Falling", Vector3(0, 3, -0.6f), 0.3f);
-    falling.AddComponent<Rigidbody>();
+    SceneObject& plain = Ball("Plain", Vector3(-5, 0, 0), 0.3f);
+    SceneObject& still = Ball("Still", Vector3(0.6f, 0, 0.6f), 0.3f);  // static inside the zone from the start
+    SceneObject& falling = Ball("Falling", Vector3(0, 3, -0.6f), 0.3f);
+    falling.AddComponent<PhysicsBody>();
     world.Frame();
     plain.GetTransform().SetPosition(Vector3(-0.6f, 0, 0.6f));
     world.Frames(60);
@@ -167,11 +167,11 @@ TEST(PhysicsTriggers, FireForDynamicBodiesAndPlainCollidersMovedByTheirTransform
 TEST(PhysicsTriggers, ABodysChildColliderReportsToTheBodyObjectToo) {
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    auto& guard = GameObject::Create("Guard");
-    guard.AddComponent<Rigidbody>().isKinematic = true;
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    auto& guard = SceneObject::Create("Guard");
+    guard.AddComponent<PhysicsBody>().isKinematic = true;
     guard.GetTransform().SetPosition(Vector3(0, 0, -5));
-    GameObject& hand = Ball("Hand", Vector3(0), 0.2f);
+    SceneObject& hand = Ball("Hand", Vector3(0), 0.2f);
     hand.GetTransform().SetParent(&guard.GetTransform(), false);
     Watch(guard, log);
     Watch(hand, log);
@@ -186,9 +186,9 @@ TEST(PhysicsTriggers, TwoTriggersReportWhenOneOfThemMoves) {
     // The player's own trigger volume meeting a takedown zone on a guard.
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(-5, 0, 0));
-    GameObject& sense = Ball("Sense", Vector3(0), 1.0f, 0, true);
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(-5, 0, 0));
+    SceneObject& sense = Ball("Sense", Vector3(0), 1.0f, 0, true);
     sense.GetTransform().SetParent(&player.GetTransform(), false);
     Watch(zone, log);
     world.Frame();
@@ -201,8 +201,8 @@ TEST(PhysicsTriggers, TwoTriggersReportWhenOneOfThemMoves) {
 TEST(PhysicsTriggers, AThrowingCallbackIsContainedAndTheOthersStillRun) {
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(0));
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(0));
     Watch(zone, log).throwOnEnter = true;
     Watch(zone, log).who = "Zone2";
     Watch(player, log);
@@ -214,10 +214,10 @@ TEST(PhysicsTriggers, AThrowingCallbackIsContainedAndTheOthersStillRun) {
 TEST(PhysicsTriggers, TimeScaleZeroRunsNoStepsAndNoCallbacks) {
     testsupport::TestWorld world(50.0);
     std::vector<std::string> log;
-    GameObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
-    GameObject& player = Player(Vector3(-5, 0, 0));
-    GameObject& ball = Ball("Ball", Vector3(10, 10, 0), 0.5f);
-    ball.AddComponent<Rigidbody>();
+    SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
+    SceneObject& player = Player(Vector3(-5, 0, 0));
+    SceneObject& ball = Ball("Ball", Vector3(10, 10, 0), 0.5f);
+    ball.AddComponent<PhysicsBody>();
     Watch(zone, log);
     world.Frame();
     const float y = ball.GetTransform().GetPosition().y;
@@ -233,9 +233,9 @@ TEST(PhysicsTriggers, TimeScaleZeroRunsNoStepsAndNoCallbacks) {
 
 TEST(PhysicsCollisions, EnterOnLandingAndExitOnLeavingReachBothSides) {
     testsupport::TestWorld world(50.0);
-    GameObject& floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
-    GameObject& ball = Ball("Ball", Vector3(0, 1, 0), 0.5f);
-    auto& body = ball.AddComponent<Rigidbody>();
+    SceneObject& floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    SceneObject& ball = Ball("Ball", Vector3(0, 1, 0), 0.5f);
+    auto& body = ball.AddComponent<PhysicsBody>();
     auto& ballLog = ball.AddComponent<CollisionLog>();
     auto& floorLog = floor.AddComponent<CollisionLog>();
     world.Frames(40);
@@ -259,17 +259,17 @@ TEST(PhysicsCollisions, EnterOnLandingAndExitOnLeavingReachBothSides) {
 TEST(PhysicsCollisions, KinematicBodiesMovedByTransformPushDynamicOnes) {
     testsupport::TestWorld world(50.0);
     Physics::SetGravity(Vector3(0));
-    GameObject& pusher = Box("Pusher", Vector3(-2, 0, 0), Vector3(1));
-    pusher.AddComponent<Rigidbody>().isKinematic = true;
-    GameObject& crate = Box("Crate", Vector3(0, 0, 0), Vector3(1));
-    crate.AddComponent<Rigidbody>();
+    SceneObject& pusher = Box("Pusher", Vector3(-2, 0, 0), Vector3(1));
+    pusher.AddComponent<PhysicsBody>().isKinematic = true;
+    SceneObject& crate = Box("Crate", Vector3(0, 0, 0), Vector3(1));
+    crate.AddComponent<PhysicsBody>();
     auto& log = crate.AddComponent<CollisionLog>();
     world.Frame();
     for (int i = 0; i < 40; ++i) {
         pusher.GetTransform().Translate(Vector3(0.1f, 0, 0), true);
         world.Frame();
     }
-    EXPECT_EQ(pusher.GetTransform().GetPosition().x, pusher.GetComponent<Rigidbody>()->GetPosition().x);
+    EXPECT_EQ(pusher.GetTransform().GetPosition().x, pusher.GetComponent<PhysicsBody>()->GetPosition().x);
     EXPECT_NEAR(pusher.GetTransform().GetPosition().x, 2.0f, 1e-4f) << "kinematic: only the transform moves it";
     EXPECT_GT(crate.GetTransform().GetPosition().x, 2.5f) << "pushed ahead";
     ASSERT_FALSE(log.calls.empty());

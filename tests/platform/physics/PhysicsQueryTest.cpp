@@ -23,8 +23,8 @@ constexpr int kWallLayer = 13;
 enum class Shape { Box, Sphere, CapsuleY, CapsuleX, Mesh, ConvexMesh };
 
 // Puts a shape whose top surface is at y = 1 around (0, 0, 0).
-GameObject& MakeShape(Shape shape, int layer, bool trigger) {
-    auto& go = GameObject::Create("Target");
+SceneObject& MakeShape(Shape shape, int layer, bool trigger) {
+    auto& go = SceneObject::Create("Target");
     go.SetLayer(layer);
     Collider* c = nullptr;
     switch (shape) {
@@ -80,7 +80,7 @@ struct QueryCase {
     Shape shape;
     bool trigger;
     LayerMask mask;
-    QueryTriggerInteraction treatment;
+    TriggerQuery treatment;
     bool globalHitsTriggers;
     bool expectHit;
     const char* name;
@@ -89,7 +89,7 @@ struct QueryCase {
 const LayerMask kGround{1u << kGroundLayer};
 const LayerMask kWall{1u << kWallLayer};
 const LayerMask kBoth{(1u << kGroundLayer) | (1u << kWallLayer)};
-using Q = QueryTriggerInteraction;
+using Q = TriggerQuery;
 
 const QueryCase kCases[] = {
     {Shape::Box, false, kGround, Q::UseGlobal, true, true, "box on its layer"},
@@ -117,17 +117,17 @@ class ShapeQueries : public ::testing::TestWithParam<QueryCase> {};
 TEST_P(ShapeQueries, RaysSphereCastsAndOverlapsAgreeOnWhatTheyFind) {
     const QueryCase& k = GetParam();
     testsupport::TestWorld world;
-    GameObject& target = MakeShape(k.shape, kGroundLayer, k.trigger);
+    SceneObject& target = MakeShape(k.shape, kGroundLayer, k.trigger);
     Physics::SetQueriesHitTriggers(k.globalHitsTriggers);
 
-    RaycastHit hit;
+    RayHit hit;
     const bool rayHit = Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 10.0f, k.mask, k.treatment);
     EXPECT_EQ(rayHit, k.expectHit) << "ray";
     if (rayHit) {
         EXPECT_NEAR(hit.point.y, 1.0f, 0.02f);
         EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
         EXPECT_NEAR(hit.normal.y, 1.0f, 0.02f);
-        EXPECT_EQ(&hit.collider->GetGameObject(), &target);
+        EXPECT_EQ(&hit.collider->GetSceneObject(), &target);
         EXPECT_EQ(hit.transform, &target.GetTransform());
         EXPECT_EQ(hit.rigidbody, nullptr);
     }
@@ -136,7 +136,7 @@ TEST_P(ShapeQueries, RaysSphereCastsAndOverlapsAgreeOnWhatTheyFind) {
               k.expectHit ? 1u : 0u)
         << "all";
 
-    RaycastHit sweep;
+    RayHit sweep;
     const bool swept =
         Physics::SphereCast(Vector3(0, 5, 0), 0.25f, Vector3(0, -1, 0), sweep, 10.0f, k.mask, k.treatment);
     EXPECT_EQ(swept, k.expectHit) << "sphere cast";
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShapeQueries, ::testing::ValuesIn(kCases),
 
 TEST(PhysicsQueries, FindNothingWithoutAWorldOrWithABadRay) {
     testsupport::TestWorld world;
-    RaycastHit hit;
+    RayHit hit;
     EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, -1, 0), hit));
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 10.0f).empty());
     EXPECT_EQ(PhysicsWorld::Find(&world.engine()), nullptr) << "queries do not create a world";
@@ -184,18 +184,18 @@ TEST(PhysicsQueries, FindNothingWithoutAWorldOrWithABadRay) {
 
 TEST(PhysicsQueries, RaysStartingInsideAShapeDoNotHitIt) {
     testsupport::TestWorld world;
-    GameObject& body = Ball("Body", Vector3(0, 1, 0), 0.5f);
-    GameObject& floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
-    RaycastHit hit;
+    SceneObject& body = Ball("Body", Vector3(0, 1, 0), 0.5f);
+    SceneObject& floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 1, 0), Vector3(0, -1, 0), hit));
-    EXPECT_EQ(&hit.collider->GetGameObject(), &floor);
-    EXPECT_NE(&hit.collider->GetGameObject(), &body);
+    EXPECT_EQ(&hit.collider->GetSceneObject(), &floor);
+    EXPECT_NE(&hit.collider->GetSceneObject(), &body);
 }
 
 TEST(PhysicsQueries, SeeObjectsMovedEnabledAndDisabledInTheSameFrame) {
     testsupport::TestWorld world;
-    GameObject& wall = Box("Wall", Vector3(0, 0, 5), Vector3(4, 4, 1));
-    RaycastHit hit;
+    SceneObject& wall = Box("Wall", Vector3(0, 0, 5), Vector3(4, 4, 1));
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 
@@ -216,13 +216,13 @@ TEST(PhysicsQueries, SeeObjectsMovedEnabledAndDisabledInTheSameFrame) {
     EXPECT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
 
     // A child collider of a moved parent follows it.
-    auto& parent = GameObject::Create("Parent");
-    GameObject& child = Box("Child", Vector3(0), Vector3(1));
+    auto& parent = SceneObject::Create("Parent");
+    SceneObject& child = Box("Child", Vector3(0), Vector3(1));
     child.GetTransform().SetParent(&parent.GetTransform(), false);
     child.GetTransform().SetLocalPosition(Vector3(0, 0, 1));
     parent.GetTransform().SetPosition(Vector3(0, 3, 0));
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 3, -5), Vector3(0, 0, 1), hit));
-    EXPECT_EQ(&hit.collider->GetGameObject(), &child);
+    EXPECT_EQ(&hit.collider->GetSceneObject(), &child);
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
 }
 
@@ -231,7 +231,7 @@ TEST(PhysicsQueries, RaycastAllReportsEveryColliderOnceNearestFirst) {
     Box("Far", Vector3(0, 0, 9), Vector3(1));
     Box("Near", Vector3(0, 0, 3), Vector3(1));
     Ball("Trigger", Vector3(0, 0, 6), 0.5f, 0, true);
-    auto& mesh = GameObject::Create("Slab").AddComponent<MeshCollider>();
+    auto& mesh = SceneObject::Create("Slab").AddComponent<MeshCollider>();
     // A closed box mesh: the ray crosses two of its faces but it counts once.
     // (Off-centre, so the ray does not run along a shared edge.)
     mesh.vertices = {{-0.7f, -1, 11}, {1.3f, -1, 11}, {1.3f, 1, 11}, {-0.7f, 1, 11},
@@ -239,13 +239,13 @@ TEST(PhysicsQueries, RaycastAllReportsEveryColliderOnceNearestFirst) {
     mesh.indices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
     const auto hits = Physics::RaycastAll(Vector3(0), Vector3(0, 0, 1));
     ASSERT_EQ(hits.size(), 4u);
-    EXPECT_EQ(hits[0].collider->GetGameObject().GetName(), "Near");
-    EXPECT_EQ(hits[1].collider->GetGameObject().GetName(), "Trigger");
-    EXPECT_EQ(hits[2].collider->GetGameObject().GetName(), "Far");
-    EXPECT_EQ(hits[3].collider->GetGameObject().GetName(), "Slab");
+    EXPECT_EQ(hits[0].collider->GetSceneObject().GetName(), "Near");
+    EXPECT_EQ(hits[1].collider->GetSceneObject().GetName(), "Trigger");
+    EXPECT_EQ(hits[2].collider->GetSceneObject().GetName(), "Far");
+    EXPECT_EQ(hits[3].collider->GetSceneObject().GetName(), "Slab");
     EXPECT_NEAR(hits[3].distance, 11.0f, 1e-3f);
     EXPECT_EQ(Physics::RaycastAll(Vector3(0), Vector3(0, 0, 1), kInfinity, Physics::kDefaultRaycastLayers,
-                                  QueryTriggerInteraction::Ignore)
+                                  TriggerQuery::Ignore)
                   .size(),
               3u);
 }
@@ -260,20 +260,20 @@ TEST(PhysicsQueries, TheIgnoreRaycastLayerIsSkippedByDefaultOnly) {
 
 TEST(PhysicsQueries, HitsOnABodyNameItsChildColliderAndTheBodyTransform) {
     testsupport::TestWorld world;
-    auto& root = GameObject::Create("Guard");
-    auto& body = root.AddComponent<Rigidbody>();
+    auto& root = SceneObject::Create("Guard");
+    auto& body = root.AddComponent<PhysicsBody>();
     body.isKinematic = true;
     root.AddComponent<CapsuleCollider>();
-    GameObject& hand = Box("Hand", Vector3(0), Vector3(0.5f), kWallLayer);
+    SceneObject& hand = Box("Hand", Vector3(0), Vector3(0.5f), kWallLayer);
     hand.GetTransform().SetParent(&root.GetTransform(), false);
     hand.GetTransform().SetLocalPosition(Vector3(2, 0, 0));
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit));
-    EXPECT_EQ(&hit.collider->GetGameObject(), &hand);
+    EXPECT_EQ(&hit.collider->GetSceneObject(), &hand);
     EXPECT_EQ(hit.rigidbody, &body);
     EXPECT_EQ(hit.transform, &root.GetTransform());
-    EXPECT_EQ(hit.collider->AttachedRigidbody(), &body);
+    EXPECT_EQ(hit.collider->AttachedPhysicsBody(), &body);
     EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
     // Masks apply per child collider.
     EXPECT_FALSE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), 10.0f, LayerMask(1u)));
@@ -284,7 +284,7 @@ TEST(PhysicsQueries, HitsOnABodyNameItsChildColliderAndTheBodyTransform) {
 
 TEST(PhysicsQueries, ColliderBoundsAndClosestPoints) {
     testsupport::TestWorld world;
-    GameObject& box = Box("Box", Vector3(1, 2, 3), Vector3(2, 2, 2));
+    SceneObject& box = Box("Box", Vector3(1, 2, 3), Vector3(2, 2, 2));
     box.GetTransform().SetLocalScale(Vector3(2, 1, 1));
     auto* c = box.GetComponent<BoxCollider>();
     const Bounds b = c->GetBounds();
@@ -294,14 +294,14 @@ TEST(PhysicsQueries, ColliderBoundsAndClosestPoints) {
     const Vector3 p = c->ClosestPoint(Vector3(10, 2, 3));
     EXPECT_NEAR(p.x, 3.0f, 1e-4f);
     EXPECT_EQ(c->ClosestPoint(Vector3(1, 2, 3)), Vector3(1, 2, 3)) << "inside";
-    GameObject& ball = Ball("Ball", Vector3(0), 1.0f);
+    SceneObject& ball = Ball("Ball", Vector3(0), 1.0f);
     const Vector3 q = ball.GetComponent<SphereCollider>()->ClosestPoint(Vector3(0, 0, 5));
     EXPECT_NEAR(q.z, 1.0f, 1e-4f);
 }
 
 TEST(PhysicsQueries, BadMeshDataLeavesTheColliderWithoutAShape) {
     testsupport::TestWorld world;
-    auto& go = GameObject::Create("Broken");
+    auto& go = SceneObject::Create("Broken");
     auto& m = go.AddComponent<MeshCollider>();
     m.vertices = {{0, 0, 0}, {1, 0, 0}};
     m.indices = {0, 1, 7};

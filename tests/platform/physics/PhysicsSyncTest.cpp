@@ -26,7 +26,7 @@ void MakeCrowd() {
 
 // What a downward ray at (x, z) hits first, or nullptr.
 const Collider* DownAt(float x, float z) {
-    RaycastHit hit;
+    RayHit hit;
     if (!Physics::Raycast(Vector3(x, 20.0f, z), Vector3(0, -1, 0), hit, 50.0f)) return nullptr;
     return hit.collider;
 }
@@ -40,7 +40,7 @@ PhysicsWorld& WorldOf(testsupport::TestWorld& world) {
 TEST(PhysicsSync, AMoveIsSeenByTheNextQueryAndOnlyTheMovedColliderIsReadAgain) {
     testsupport::TestWorld world;
     MakeCrowd();
-    GameObject& mover = Box("Mover", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
+    SceneObject& mover = Box("Mover", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
     const Collider* moverCollider = mover.GetComponent<BoxCollider>();
     ASSERT_EQ(DownAt(0.0f, 10.0f), moverCollider);
     PhysicsWorld& physics = WorldOf(world);
@@ -70,13 +70,13 @@ class PhysicsSyncChain : public ::testing::TestWithParam<Moved> {};
 TEST_P(PhysicsSyncChain, AMovedAncestorCarriesTheColliderAndNothingElseIsRead) {
     testsupport::TestWorld world;
     MakeCrowd();
-    GameObject& grandparent = GameObject::Create("Grandparent");
-    GameObject& parent = GameObject::Create("Parent");
+    SceneObject& grandparent = SceneObject::Create("Grandparent");
+    SceneObject& parent = SceneObject::Create("Parent");
     parent.GetTransform().SetParent(&grandparent.GetTransform());
-    GameObject& child = Box("Child", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
+    SceneObject& child = Box("Child", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
     child.GetTransform().SetParent(&parent.GetTransform());
     // A collider on the grandparent itself: read again only when it is the one moved.
-    GameObject& side = GameObject::Create("Side");
+    SceneObject& side = SceneObject::Create("Side");
     side.GetTransform().SetParent(&grandparent.GetTransform());
     side.GetTransform().SetPosition(Vector3(-10.0f, 0.0f, 10.0f));
     auto& ground = side.AddComponent<BoxCollider>();
@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Chain, PhysicsSyncChain, ::testing::Values(Moved::Self,
 
 TEST(PhysicsSync, AKinematicBodyUnderAMovedParentFollowsAndStillBodiesAreNotRead) {
     testsupport::TestWorld world;
-    GameObject& carrier = GameObject::Create("Carrier");
-    GameObject& riding = Box("Riding", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
-    riding.AddComponent<Rigidbody>().isKinematic = true;
+    SceneObject& carrier = SceneObject::Create("Carrier");
+    SceneObject& riding = Box("Riding", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
+    riding.AddComponent<PhysicsBody>().isKinematic = true;
     riding.GetTransform().SetParent(&carrier.GetTransform());
-    GameObject& still = Box("StillBody", Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f));
-    still.AddComponent<Rigidbody>().isKinematic = true;
+    SceneObject& still = Box("StillBody", Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f));
+    still.AddComponent<PhysicsBody>().isKinematic = true;
     world.Frame();
     const Collider* ridingCollider = riding.GetComponent<BoxCollider>();
     ASSERT_EQ(DownAt(0.0f, 10.0f), ridingCollider);
@@ -123,8 +123,8 @@ TEST(PhysicsSync, AKinematicBodyUnderAMovedParentFollowsAndStillBodiesAreNotRead
 
 TEST(PhysicsSync, ReparentingWithoutKeepingTheWorldPoseMovesTheCollider) {
     testsupport::TestWorld world;
-    GameObject& box = Box("Box", Vector3(0.0f), Vector3(1.0f));
-    GameObject& holder = GameObject::Create("Holder");
+    SceneObject& box = Box("Box", Vector3(0.0f), Vector3(1.0f));
+    SceneObject& holder = SceneObject::Create("Holder");
     holder.GetTransform().SetPosition(Vector3(10.0f, 0.0f, 0.0f));
     const Collider* collider = box.GetComponent<BoxCollider>();
     ASSERT_EQ(DownAt(0.0f, 0.0f), collider);

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/math/Random.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RichText.h"
@@ -28,7 +28,7 @@ std::vector<std::string> Tags(const std::string& s) {
 std::vector<std::string> RevealFrames(std::uint32_t seed) {
     testsupport::TestWorld world;
     Random::InitState(seed);
-    Text& text = GameObject::Create("Info").AddComponent<Text>();
+    Text& text = SceneObject::Create("Info").AddComponent<Text>();
     text.text = "old";
     DOText(text, kTarget, 1.0f, true, ScrambleMode::Numerals).SetUpdate(true);
     std::vector<std::string> frames;
@@ -70,7 +70,7 @@ TEST(TextTween, ScrambleIsTheSameForTheSameSeed) {
 
 TEST(TextTween, TypedInRevealReplacesTheOldTextCharacterByCharacter) {
     testsupport::TestWorld world;
-    Text& text = GameObject::Create("T").AddComponent<Text>();
+    Text& text = SceneObject::Create("T").AddComponent<Text>();
     text.text = "abcdefgh";
     DOText(text, "WXYZ", 1.0f);
     world.Frames(30);  // half: two of four revealed, the old text's rest follows
@@ -82,7 +82,7 @@ TEST(TextTween, TypedInRevealReplacesTheOldTextCharacterByCharacter) {
 TEST(TextTween, RevealRunsOnUnscaledTimeWhileTheGameIsStopped) {
     testsupport::TestWorld world;
     Time::SetTimeScale(0.0f);
-    Text& text = GameObject::Create("T").AddComponent<Text>();
+    Text& text = SceneObject::Create("T").AddComponent<Text>();
     DOText(text, "Escape", 1.0f, true, ScrambleMode::Numerals).SetUpdate(true);
     world.Frames(61);
     EXPECT_EQ(text.text, "Escape");

@@ -1,11 +1,11 @@
 // Authored tween components driven from scene files and scene events.
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -14,13 +14,13 @@ TEST(TweenAnimation, AuthoredFadeRunsAndIsRestartedByIdFromASceneEvent) {
     testsupport::TestWorld world;
     world.Load(R"({"objects": [
         {"name": "Damage", "components": [
-            {"type": "CanvasGroup", "alpha": 1},
+            {"type": "UiGroup", "alpha": 1},
             {"type": "TweenAnimation", "animationType": "Fade", "endValueFloat": 0, "duration": 0.5,
              "easeType": "Linear", "tweenId": "Fade"}]},
         {"name": "Hit", "components": [{"type": "Button", "onClick": [
             {"target": "Damage", "component": "TweenAnimation", "method": "DORestartById", "args": ["Fade"]}]}]}]})");
-    auto* group = world.engine().FindGameObject("Damage")->GetComponent<CanvasGroup>();
-    auto* hit = world.engine().FindGameObject("Hit")->GetComponent<Button>();
+    auto* group = world.engine().FindSceneObject("Damage")->GetComponent<UiGroup>();
+    auto* hit = world.engine().FindSceneObject("Hit")->GetComponent<Button>();
     world.Frames(15);
     EXPECT_NEAR(group->alpha, 0.5f, 1e-3f);
     world.Frames(30);
@@ -36,7 +36,7 @@ TEST(TweenAnimation, PausedUntilPlayedAndKillLeavesTheValue) {
     world.Load(R"({"objects": [{"name": "SettingBtn", "components": [
         {"type": "TweenAnimation", "animationType": "Scale", "optionalBool0": true, "endValueFloat": 1.2,
          "duration": 0.5, "easeType": "InOutSine", "loops": -1, "loopType": "Yoyo", "autoPlay": false}]}]})");
-    GameObject* btn = world.engine().FindGameObject("SettingBtn");
+    SceneObject* btn = world.engine().FindSceneObject("SettingBtn");
     auto* anim = btn->GetComponent<TweenAnimation>();
     world.Frames(20);
     EXPECT_FLOAT_EQ(btn->GetTransform().GetLocalScale().x, 1.0f);

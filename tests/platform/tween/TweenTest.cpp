@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
 #include "support/TestWorld.h"
@@ -139,8 +139,8 @@ TEST(TweenControl, PauseAndPlayHoldTheTweenWhereItIs) {
 
 TEST(TweenControl, RestartByIdAndByTargetGoesBackToTheStartValues) {
     testsupport::TestWorld world;
-    GameObject& a = GameObject::Create("A");
-    GameObject& b = GameObject::Create("B");
+    SceneObject& a = SceneObject::Create("A");
+    SceneObject& b = SceneObject::Create("B");
     DOLocalMove(a.GetTransform(), {10, 0, 0}, 0.5f).SetId("Fade").SetAutoKill(false).SetEase(Ease::Linear);
     DOLocalMove(b.GetTransform(), {20, 0, 0}, 0.5f).SetId("Fade").SetAutoKill(false).SetEase(Ease::Linear);
     Tween other = DOScale(a.GetTransform(), 2.0f, 0.5f).SetId("Other").SetAutoKill(false);
@@ -168,7 +168,7 @@ TEST(TweenControl, RestartByIdAndByTargetGoesBackToTheStartValues) {
 
 TEST(TweenControl, DestroyedTargetsEndTheirTweensSafely) {
     testsupport::TestWorld world;
-    GameObject& go = GameObject::Create("Mover");
+    SceneObject& go = SceneObject::Create("Mover");
     int updates = 0;
     Tween t = DOMove(go.GetTransform(), {5, 0, 0}, 1.0f).OnUpdate([&] { ++updates; });
     world.Frames(10);

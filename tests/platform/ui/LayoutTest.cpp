@@ -1,9 +1,9 @@
 // Rectangle layout: anchors, pivots, canvas scaling.
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -18,11 +18,11 @@ struct Case {
 
 TEST(UiLayout, AnchorsAndPivotsPlaceTheRectangleInsideItsParent) {
     testsupport::TestWorld world;
-    GameObject& root = GameObject::Create("Canvas");
+    SceneObject& root = SceneObject::Create("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.screenSize = {1000, 500};
     canvas.referenceResolution = {1000, 500};
-    root.AddComponent<RectTransform>();
+    root.AddComponent<UiRect>();
     const Case cases[] = {
         {"centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {450, 225, 100, 50}},
         {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
@@ -31,9 +31,9 @@ TEST(UiLayout, AnchorsAndPivotsPlaceTheRectangleInsideItsParent) {
         {"horizontal band at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {0, 420, 1000, 80}},
     };
     for (const Case& c : cases) {
-        GameObject& go = GameObject::Create(c.name);
+        SceneObject& go = SceneObject::Create(c.name);
         go.GetTransform().SetParent(&root.GetTransform());
-        auto& rt = go.AddComponent<RectTransform>();
+        auto& rt = go.AddComponent<UiRect>();
         rt.anchorMin = c.anchorMin;
         rt.anchorMax = c.anchorMax;
         rt.pivot = c.pivot;
@@ -45,25 +45,25 @@ TEST(UiLayout, AnchorsAndPivotsPlaceTheRectangleInsideItsParent) {
 
 TEST(UiLayout, NestedElementsAndCanvasScaleGiveScreenPixels) {
     testsupport::TestWorld world;
-    GameObject& root = GameObject::Create("Canvas");
+    SceneObject& root = SceneObject::Create("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.referenceResolution = {1000, 500};
     canvas.screenSize = {2000, 1000};  // twice the reference in both axes
     canvas.matchWidthOrHeight = 0.5f;
-    root.AddComponent<RectTransform>();
+    root.AddComponent<UiRect>();
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 2.0f);
 
-    GameObject& panel = GameObject::Create("Panel");
+    SceneObject& panel = SceneObject::Create("Panel");
     panel.GetTransform().SetParent(&root.GetTransform());
-    auto& p = panel.AddComponent<RectTransform>();
+    auto& p = panel.AddComponent<UiRect>();
     p.anchorMin = p.anchorMax = {0, 0};
     p.pivot = {0, 0};
     p.anchoredPosition = {100, 100};
     p.sizeDelta = {200, 100};
 
-    GameObject& button = GameObject::Create("Button");
+    SceneObject& button = SceneObject::Create("Button");
     button.GetTransform().SetParent(&panel.GetTransform());
-    auto& b = button.AddComponent<RectTransform>();
+    auto& b = button.AddComponent<UiRect>();
     b.anchorMin = b.anchorMax = {1, 1};
     b.pivot = {1, 1};
     b.sizeDelta = {50, 20};
@@ -76,7 +76,7 @@ TEST(UiLayout, NestedElementsAndCanvasScaleGiveScreenPixels) {
 
 TEST(UiLayout, MatchingWidthOrHeightOnAWiderScreen) {
     testsupport::TestWorld world;
-    GameObject& root = GameObject::Create("Canvas");
+    SceneObject& root = SceneObject::Create("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.referenceResolution = {1920, 1080};
     canvas.screenSize = {2340, 1080};

@@ -1,14 +1,14 @@
 // Canvas groups, buttons, sliders, hit tests and presses by path.
 #include <gtest/gtest.h>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiPress.h"
 #include "support/TestWorld.h"
@@ -24,22 +24,22 @@ public:
     static void Describe(TypeBuilder<ClickCounter>& t) { t.Method("Count", &ClickCounter::Count); }
 };
 
-GameObject& Element(const char* name, Transform* parent, Rect r) {
-    GameObject& go = GameObject::Create(name);
+SceneObject& Element(const char* name, Transform* parent, Rect r) {
+    SceneObject& go = SceneObject::Create(name);
     if (parent) go.GetTransform().SetParent(parent);
-    auto& rt = go.AddComponent<RectTransform>();
+    auto& rt = go.AddComponent<UiRect>();
     rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
     rt.anchoredPosition = {r.x, r.y};
     rt.sizeDelta = {r.width, r.height};
     return go;
 }
 
-GameObject& MakeCanvas() {
-    GameObject& root = GameObject::Create("Canvas");
+SceneObject& MakeCanvas() {
+    SceneObject& root = SceneObject::Create("Canvas");
     auto& c = root.AddComponent<Canvas>();
     c.referenceResolution = {0, 0};  // one canvas unit per pixel
     c.screenSize = {800, 600};
-    root.AddComponent<RectTransform>();
+    root.AddComponent<UiRect>();
     return root;
 }
 
@@ -49,31 +49,31 @@ TAVREL_REGISTER_COMPONENT(ClickCounter)
 
 TEST(UiGroups, NestedGroupsMultiplyAlphaAndAndTheirFlags) {
     testsupport::TestWorld world;
-    GameObject& outer = GameObject::Create("Outer");
-    GameObject& inner = GameObject::Create("Inner");
-    GameObject& leaf = GameObject::Create("Leaf");
+    SceneObject& outer = SceneObject::Create("Outer");
+    SceneObject& inner = SceneObject::Create("Inner");
+    SceneObject& leaf = SceneObject::Create("Leaf");
     inner.GetTransform().SetParent(&outer.GetTransform());
     leaf.GetTransform().SetParent(&inner.GetTransform());
-    auto& a = outer.AddComponent<CanvasGroup>();
-    auto& b = inner.AddComponent<CanvasGroup>();
+    auto& a = outer.AddComponent<UiGroup>();
+    auto& b = inner.AddComponent<UiGroup>();
     a.alpha = 0.5f;
     a.interactable = false;
     b.alpha = 0.5f;
     b.blocksRaycasts = false;
 
-    GroupState s = CanvasGroup::Combined(leaf);
+    GroupState s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.25f);
     EXPECT_FALSE(s.interactable);
     EXPECT_FALSE(s.blocksRaycasts);
 
     b.ignoreParentGroups = true;
-    s = CanvasGroup::Combined(leaf);
+    s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.5f);
     EXPECT_TRUE(s.interactable);
     EXPECT_FALSE(s.blocksRaycasts);
 
     b.SetEnabled(false);  // a disabled group takes no part
-    s = CanvasGroup::Combined(leaf);
+    s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.5f);
     EXPECT_FALSE(s.interactable);
     EXPECT_TRUE(s.blocksRaycasts);
@@ -81,10 +81,10 @@ TEST(UiGroups, NestedGroupsMultiplyAlphaAndAndTheirFlags) {
 
 TEST(UiButton, ClickIsRefusedWhenTheButtonCannotBeUsed) {
     testsupport::TestWorld world;
-    GameObject& panel = GameObject::Create("Panel");
-    GameObject& go = GameObject::Create("Button");
+    SceneObject& panel = SceneObject::Create("Panel");
+    SceneObject& go = SceneObject::Create("Button");
     go.GetTransform().SetParent(&panel.GetTransform());
-    auto& group = panel.AddComponent<CanvasGroup>();
+    auto& group = panel.AddComponent<UiGroup>();
     auto& button = go.AddComponent<Button>();
     int clicks = 0;
     button.onClick.AddListener([&] { ++clicks; });
@@ -119,8 +119,8 @@ TEST(UiButton, BoundAndRunTimeListenersBothRunAndOnlyRunTimeOnesAreRemoved) {
         {"name": "Counter", "components": [{"type": "ClickCounter"}]},
         {"name": "Btn", "components": [{"type": "Button", "onClick": [
             {"target": "Counter", "component": "ClickCounter", "method": "Count"}]}]}]})");
-    auto* button = world.engine().FindGameObject("Btn")->GetComponent<Button>();
-    auto* counter = world.engine().FindGameObject("Counter")->GetComponent<ClickCounter>();
+    auto* button = world.engine().FindSceneObject("Btn")->GetComponent<Button>();
+    auto* counter = world.engine().FindSceneObject("Counter")->GetComponent<ClickCounter>();
     int runtime = 0;
     button->onClick.AddListener([&] { ++runtime; });
     ASSERT_TRUE(button->Click());
@@ -134,7 +134,7 @@ TEST(UiButton, BoundAndRunTimeListenersBothRunAndOnlyRunTimeOnesAreRemoved) {
 
 TEST(UiSlider, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
     testsupport::TestWorld world;
-    auto& slider = GameObject::Create("S").AddComponent<Slider>();
+    auto& slider = SceneObject::Create("S").AddComponent<Slider>();
     slider.minValue = 0;
     slider.maxValue = 10;
     slider.wholeNumbers = true;
@@ -152,24 +152,24 @@ TEST(UiSlider, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
 
 TEST(UiHitTest, TopmostFirstAndOnlyActiveTargetsThatBlock) {
     testsupport::TestWorld world;
-    GameObject& canvas = MakeCanvas();
-    GameObject& back = Element("Back", &canvas.GetTransform(), {0, 0, 400, 400});
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& back = Element("Back", &canvas.GetTransform(), {0, 0, 400, 400});
     back.AddComponent<Image>();
-    GameObject& front = Element("Front", &canvas.GetTransform(), {100, 100, 100, 100});
+    SceneObject& front = Element("Front", &canvas.GetTransform(), {100, 100, 100, 100});
     auto& frontImage = front.AddComponent<Image>();
-    GameObject& child = Element("Child", &back.GetTransform(), {150, 150, 20, 20});
+    SceneObject& child = Element("Child", &back.GetTransform(), {150, 150, 20, 20});
     child.AddComponent<Image>();
 
     auto hits = EventSystem::RaycastAll({160, 160});
     ASSERT_EQ(hits.size(), 3u);
     // Front is a later sibling of Back, so it is drawn over Back and its child.
-    EXPECT_EQ(hits[0].gameObject, &front);
-    EXPECT_EQ(hits[1].gameObject, &child);
-    EXPECT_EQ(hits[2].gameObject, &back);
+    EXPECT_EQ(hits[0].sceneObject, &front);
+    EXPECT_EQ(hits[1].sceneObject, &child);
+    EXPECT_EQ(hits[2].sceneObject, &back);
 
     frontImage.raycastTarget = false;
-    EXPECT_EQ(EventSystem::RaycastAll({160, 160})[0].gameObject, &child);
-    back.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(EventSystem::RaycastAll({160, 160})[0].sceneObject, &child);
+    back.AddComponent<UiGroup>().blocksRaycasts = false;
     EXPECT_TRUE(EventSystem::RaycastAll({160, 160}).empty());
     EXPECT_FALSE(EventSystem::IsPointerOverUI({160, 160}));
 
@@ -182,19 +182,19 @@ TEST(UiHitTest, TopmostFirstAndOnlyActiveTargetsThatBlock) {
 
 TEST(UiHitTest, HigherSortingOrderCanvasIsOnTopAndPointerClickReachesTheButton) {
     testsupport::TestWorld world;
-    GameObject& lower = MakeCanvas();
+    SceneObject& lower = MakeCanvas();
     lower.GetComponent<Canvas>()->sortingOrder = 5;
-    GameObject& upperCanvas = MakeCanvas();
+    SceneObject& upperCanvas = MakeCanvas();
     upperCanvas.SetName("Overlay");
-    GameObject& under = Element("Under", &lower.GetTransform(), {0, 0, 100, 100});
+    SceneObject& under = Element("Under", &lower.GetTransform(), {0, 0, 100, 100});
     under.AddComponent<Image>();
     auto& button = under.AddComponent<Button>();
-    GameObject& over = Element("Over", &upperCanvas.GetTransform(), {0, 0, 100, 100});
+    SceneObject& over = Element("Over", &upperCanvas.GetTransform(), {0, 0, 100, 100});
     over.AddComponent<Image>();
 
     auto hits = EventSystem::RaycastAll({50, 50});
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].gameObject, &under);  // sorting order 5 beats the later canvas
+    EXPECT_EQ(hits[0].sceneObject, &under);  // sorting order 5 beats the later canvas
     int clicks = 0;
     button.onClick.AddListener([&] { ++clicks; });
     EXPECT_EQ(EventSystem::PointerClick({50, 50}), &button);
@@ -206,7 +206,7 @@ TEST(UiPressByPath, PressesAnActiveButtonAndExplainsRefusals) {
     world.Load(R"({"objects": [{"name": "Canvas", "children": [{"name": "Panel", "children": [
         {"name": "NextButton", "components": [{"type": "Button"}]},
         {"name": "Label"}]}]}]})");
-    auto* button = world.engine().FindGameObject("Canvas/Panel/NextButton")->GetComponent<Button>();
+    auto* button = world.engine().FindSceneObject("Canvas/Panel/NextButton")->GetComponent<Button>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
     EXPECT_EQ(UiPress::ByPath("Canvas/Panel/NextButton"), "");
@@ -216,7 +216,7 @@ TEST(UiPressByPath, PressesAnActiveButtonAndExplainsRefusals) {
     button->interactable = false;
     EXPECT_NE(UiPress::ByPath("Canvas/Panel/NextButton").find("not interactable"), std::string::npos);
     button->interactable = true;
-    world.engine().FindGameObject("Canvas/Panel")->SetActive(false);
+    world.engine().FindSceneObject("Canvas/Panel")->SetActive(false);
     EXPECT_NE(UiPress::ByPath("Canvas/Panel/NextButton").find("no active object"), std::string::npos);
     EXPECT_EQ(clicks, 1);
 }

@@ -2,7 +2,7 @@
 // Rectangle layout of an interface element, beside the object's Transform.
 //
 // The element's rectangle is placed inside its parent's rectangle (the
-// nearest ancestor with a RectTransform; a root Canvas uses the screen):
+// nearest ancestor with a UiRect; a root Canvas uses the screen):
 //   anchorMin/anchorMax  0..1 fractions of the parent rectangle; equal
 //                        anchors pin a point, different ones stretch.
 //   sizeDelta            size in canvas units added to the anchor span
@@ -22,7 +22,7 @@ namespace platform {
 
 class Canvas;
 
-class RectTransform : public Component {
+class UiRect : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -38,8 +38,8 @@ public:
     Rect WorldRect() const;
     // The rectangle in canvas units of this element's root canvas.
     Rect CanvasRect() const;
-    // The nearest RectTransform above this one, nullptr at the root.
-    RectTransform* ParentRect() const;
+    // The nearest UiRect above this one, nullptr at the root.
+    UiRect* ParentRect() const;
     // The root canvas this element belongs to, nullptr when none.
     Canvas* RootCanvas() const;
 
@@ -47,7 +47,7 @@ public:
     void StretchToParent();
     void SetSizeWithCurrentAnchors(bool horizontal, float size);
 
-    static void Describe(TypeBuilder<RectTransform>& t);
+    static void Describe(TypeBuilder<UiRect>& t);
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// A GameObject: name, tag, layer (0..31), active flag, a Transform and an
+// A SceneObject: name, tag, layer (0..31), active flag, a Transform and an
 // ordered list of components. Owned by its Scene; create objects with
-// GameObject::Create and remove them with Destroy (see Engine.h).
+// SceneObject::Create and remove them with Destroy (see Engine.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,18 +14,18 @@ namespace platform {
 class Scene;
 class Transform;
 
-class GameObject final : public Object {
+class SceneObject final : public Object {
 public:
     // Creates an object in the active scene (or `scene`), active, at the origin.
-    static GameObject& Create(const std::string& name, Scene* scene = nullptr);
-    ~GameObject() override;
+    static SceneObject& Create(const std::string& name, Scene* scene = nullptr);
+    ~SceneObject() override;
 
     const std::string& GetName() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& GetTag() const { return tag_; }
     // Tags must be declared in the project settings; an unknown tag throws.
     void SetTag(const std::string& tag);
-    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    bool HasTag(const std::string& tag) const { return tag_ == tag; }
     int GetLayer() const { return layer_; }
     void SetLayer(int layer);
 
@@ -78,7 +78,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
-    GameObject(std::string name, Scene* scene);
+    SceneObject(std::string name, Scene* scene);
 
 
     std::string name_;
@@ -99,30 +99,30 @@ private:
 namespace platform {
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy_)
         if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->Children()) {
-        if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->GetSceneObject().GetComponentInChildren<T>(includeInactive)) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (includeInactive || activeInHierarchy_) out = GetComponents<T>();
     for (Transform* child : transform_->Children()) {
-        auto more = child->GetGameObject().GetComponentsInChildren<T>(includeInactive);
+        auto more = child->GetSceneObject().GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), more.begin(), more.end());
     }
     return out;
 }
 
 template <class T>
-T* GameObject::GetComponentInParent() const {
+T* SceneObject::GetComponentInParent() const {
     for (Transform* t = transform_; t; t = t->GetParent()) {
-        if (T* c = t->GetGameObject().GetComponent<T>()) return c;
+        if (T* c = t->GetSceneObject().GetComponent<T>()) return c;
     }
     return nullptr;
 }

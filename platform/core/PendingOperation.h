@@ -5,9 +5,9 @@
 
 namespace platform {
 
-class AsyncOperation {
+class PendingOperation {
 public:
-    virtual ~AsyncOperation() = default;
+    virtual ~PendingOperation() = default;
     virtual bool IsDone() const = 0;
     // 0..1; 1 when done.
     virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }

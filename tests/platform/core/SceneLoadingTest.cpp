@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/core/Reflection.h"
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -52,66 +52,66 @@ protected:
 };
 
 TEST_F(Scenes, LoadSceneTakesEffectAtTheEndOfTheFrameAndReplacesTheCurrentOne) {
-    ASSERT_TRUE(SceneManager::LoadScene("First"));
-    EXPECT_EQ(world.engine().FindGameObject("OfFirst"), nullptr);
+    ASSERT_TRUE(SceneLoading::Load("First"));
+    EXPECT_EQ(world.engine().FindSceneObject("OfFirst"), nullptr);
     world.Frame();
-    EXPECT_NE(world.engine().FindGameObject("OfFirst"), nullptr);
-    EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "First");
-    EXPECT_EQ(SceneManager::GetActiveScene()->GetBuildIndex(), 0);
-    ASSERT_TRUE(SceneManager::LoadScene(1));
+    EXPECT_NE(world.engine().FindSceneObject("OfFirst"), nullptr);
+    EXPECT_EQ(SceneLoading::ActiveScene()->GetName(), "First");
+    EXPECT_EQ(SceneLoading::ActiveScene()->GetBuildIndex(), 0);
+    ASSERT_TRUE(SceneLoading::Load(1));
     world.Frame();
-    EXPECT_EQ(world.engine().FindGameObject("OfFirst"), nullptr);
-    EXPECT_NE(world.engine().FindGameObject("OfSecond"), nullptr);
+    EXPECT_EQ(world.engine().FindSceneObject("OfFirst"), nullptr);
+    EXPECT_NE(world.engine().FindSceneObject("OfSecond"), nullptr);
 }
 
 TEST_F(Scenes, AdditiveLoadsKeepTheActiveScene) {
-    SceneManager::LoadScene("First");
+    SceneLoading::Load("First");
     world.Frame();
     std::vector<std::string> loaded;
-    SceneManager::sceneLoaded().Add([&](Scene* s, LoadSceneMode m) {
-        loaded.push_back(s->GetName() + (m == LoadSceneMode::Additive ? "+" : ""));
+    SceneLoading::Loaded().Add([&](Scene* s, LoadMode m) {
+        loaded.push_back(s->GetName() + (m == LoadMode::Additive ? "+" : ""));
     });
-    SceneManager::LoadScene("Second", LoadSceneMode::Additive);
+    SceneLoading::Load("Second", LoadMode::Additive);
     world.Frame();
-    EXPECT_NE(world.engine().FindGameObject("OfFirst"), nullptr);
-    EXPECT_NE(world.engine().FindGameObject("OfSecond"), nullptr);
-    EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "First");
+    EXPECT_NE(world.engine().FindSceneObject("OfFirst"), nullptr);
+    EXPECT_NE(world.engine().FindSceneObject("OfSecond"), nullptr);
+    EXPECT_EQ(SceneLoading::ActiveScene()->GetName(), "First");
     EXPECT_EQ(loaded, std::vector<std::string>{"Second+"});
-    SceneManager::SetActiveScene(SceneManager::GetSceneByName("Second"));
-    EXPECT_EQ(GameObject::Create("New").GetScene()->GetName(), "Second");
+    SceneLoading::MakeActive(SceneLoading::FindByName("Second"));
+    EXPECT_EQ(SceneObject::Create("New").GetScene()->GetName(), "Second");
 }
 
 TEST_F(Scenes, AsyncProgressStopsAtNineTenthsUntilActivationIsAllowed) {
-    auto op = SceneManager::LoadSceneAsync("Second");
+    auto op = SceneLoading::LoadAsync("Second");
     ASSERT_TRUE(op);
-    op->allowSceneActivation = false;
+    op->activateWhenReady = false;
     world.Frames(5);
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_FALSE(op->IsDone());
-    EXPECT_EQ(world.engine().FindGameObject("OfSecond"), nullptr);
-    op->allowSceneActivation = true;
+    EXPECT_EQ(world.engine().FindSceneObject("OfSecond"), nullptr);
+    op->activateWhenReady = true;
     world.Frame();
     EXPECT_TRUE(op->IsDone());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
-    EXPECT_NE(world.engine().FindGameObject("OfSecond"), nullptr);
+    EXPECT_NE(world.engine().FindSceneObject("OfSecond"), nullptr);
 }
 
 TEST_F(Scenes, UnknownScenesAndBadIndicesAreRefusedWithAMessage) {
-    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    EXPECT_FALSE(SceneLoading::Load("Nowhere"));
     EXPECT_TRUE(world.log().HasContaining("Scene 'Nowhere' couldn't be loaded"));
-    EXPECT_FALSE(SceneManager::LoadScene(7));
+    EXPECT_FALSE(SceneLoading::Load(7));
     EXPECT_TRUE(world.log().HasContaining("invalid scene build index 7"));
-    EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+    EXPECT_EQ(SceneLoading::LoadAsync("Nowhere"), nullptr);
 }
 
 TEST_F(Scenes, ABrokenSceneFileIsRefusedAndTheCurrentSceneStays) {
-    SceneManager::LoadScene("First");
+    SceneLoading::Load("First");
     world.Frame();
-    SceneManager::LoadScene("Broken");
+    SceneLoading::Load("Broken");
     world.Frame();
-    EXPECT_NE(world.engine().FindGameObject("OfFirst"), nullptr);
+    EXPECT_NE(world.engine().FindSceneObject("OfFirst"), nullptr);
     EXPECT_TRUE(world.log().HasContaining("Broken.scene.json: $.objects[0].name: expected a text"));
-    auto op = SceneManager::LoadSceneAsync("Broken");
+    auto op = SceneLoading::LoadAsync("Broken");
     world.Frames(2);
     EXPECT_TRUE(op->IsDone());
     EXPECT_TRUE(op->Failed());

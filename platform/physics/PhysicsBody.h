@@ -34,7 +34,7 @@ enum class ForceMode {
 
 // Axes the simulation may not move or turn the body along (bit values as in
 // scene files).
-enum class RigidbodyConstraints : std::uint32_t {
+enum class PhysicsBodyConstraints : std::uint32_t {
     None = 0,
     FreezePositionX = 1u << 1,
     FreezePositionY = 1u << 2,
@@ -46,25 +46,25 @@ enum class RigidbodyConstraints : std::uint32_t {
     FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
     FreezeAll = ((1u << 1) | (1u << 2) | (1u << 3)) | ((1u << 4) | (1u << 5) | (1u << 6)),
 };
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+constexpr PhysicsBodyConstraints operator|(PhysicsBodyConstraints a, PhysicsBodyConstraints b) {
+    return static_cast<PhysicsBodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
-constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+constexpr PhysicsBodyConstraints operator&(PhysicsBodyConstraints a, PhysicsBodyConstraints b) {
+    return static_cast<PhysicsBodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
-constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<std::uint32_t>(a) &
-                                             static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll));
+constexpr PhysicsBodyConstraints operator~(PhysicsBodyConstraints a) {
+    return static_cast<PhysicsBodyConstraints>(~static_cast<std::uint32_t>(a) &
+                                             static_cast<std::uint32_t>(PhysicsBodyConstraints::FreezeAll));
 }
-constexpr RigidbodyConstraints& operator|=(RigidbodyConstraints& a, RigidbodyConstraints b) { return a = a | b; }
-constexpr RigidbodyConstraints& operator&=(RigidbodyConstraints& a, RigidbodyConstraints b) { return a = a & b; }
+constexpr PhysicsBodyConstraints& operator|=(PhysicsBodyConstraints& a, PhysicsBodyConstraints b) { return a = a | b; }
+constexpr PhysicsBodyConstraints& operator&=(PhysicsBodyConstraints& a, PhysicsBodyConstraints b) { return a = a & b; }
 // True when every bit of `flags` is set in `value`.
-constexpr bool HasConstraint(RigidbodyConstraints value, RigidbodyConstraints flags) {
+constexpr bool HasConstraint(PhysicsBodyConstraints value, PhysicsBodyConstraints flags) {
     return (value & flags) == flags;
 }
 
 // Accepted for scene compatibility; rendering is not interpolated.
-enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
+enum class PhysicsBodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
 
 // Scene files give constraints as a number of bits, one name, or a list of
 // names ("FreezeRotation", "FreezePositionY", ...).
@@ -72,21 +72,21 @@ class ReadContext;
 template <class T, class>
 struct FieldTraits;
 template <>
-struct FieldTraits<RigidbodyConstraints, void> {
-    static void Read(RigidbodyConstraints& out, const nlohmann::json& j, ReadContext& ctx);
+struct FieldTraits<PhysicsBodyConstraints, void> {
+    static void Read(PhysicsBodyConstraints& out, const nlohmann::json& j, ReadContext& ctx);
 };
 
-class Rigidbody final : public Component {
+class PhysicsBody final : public Component {
 public:
-    ~Rigidbody() override;
+    ~PhysicsBody() override;
 
     float mass = 1.0f;          // kilograms; values below 1e-7 count as 1e-7
     float drag = 0.0f;          // linear damping per second (≥ 0): v ×= 1 / (1 + drag × step)
     float angularDrag = 0.05f;  // the same for the angular velocity
     bool useGravity = true;
     bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+    PhysicsBodyConstraints constraints = PhysicsBodyConstraints::None;
+    PhysicsBodyInterpolation interpolation = PhysicsBodyInterpolation::None;
 
     // Units per second, world space. Frozen position axes read as 0.
     Vector3 GetVelocity() const { return velocity_; }
@@ -116,7 +116,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(TypeBuilder<Rigidbody>& t);
+    static void Describe(TypeBuilder<PhysicsBody>& t);
     detail::BodyProxy* Proxy() const { return proxy_; }
 
 private:

@@ -20,13 +20,10 @@ constexpr int AnimatorHash(std::string_view text) {
 }
 }  // namespace detail
 
-struct AnimatorStateInfo {
+struct AnimationStateInfo {
     int nameHash = 0;      // id of the state name
     int fullPathHash = 0;  // id of "<layer name>.<state name>"
     int tagHash = 0;       // id of the tag ("" when none)
-    // 0 at the start of the state, 1 at the end of the first loop; keeps
-    // growing while the state plays (also past 1 for clips that do not loop).
-    float normalizedTime = 0.0f;
     // Seconds one loop of the state's motion lasts at speed 1 (a blend tree:
     // the weighted mean of its clips' lengths at the current weights).
     float length = 0.0f;
@@ -40,6 +37,14 @@ struct AnimatorStateInfo {
         return valid && (h == nameHash || h == fullPathHash);
     }
     bool IsTag(std::string_view tag) const { return valid && detail::AnimatorHash(tag) == tagHash; }
+
+    // 0 at the start of the state, 1 at the end of the first loop; keeps
+    // growing while the state plays (also past 1 for clips that do not loop).
+    float NormalisedTime() const { return normalisedTime_; }
+    void SetNormalisedTime(float t) { normalisedTime_ = t; }
+
+private:
+    float normalisedTime_ = 0.0f;
 };
 
 }  // namespace platform

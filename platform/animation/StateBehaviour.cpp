@@ -1,12 +1,12 @@
-#include "platform/animation/StateMachineBehaviour.h"
+#include "platform/animation/StateBehaviour.h"
 
 #include <map>
 
 namespace platform {
 namespace {
 struct Registry {
-    std::map<std::string, std::unique_ptr<StateMachineBehaviourType>> byName;
-    std::map<std::type_index, const StateMachineBehaviourType*> byType;
+    std::map<std::string, std::unique_ptr<StateBehaviourType>> byName;
+    std::map<std::type_index, const StateBehaviourType*> byType;
 };
 Registry& TheRegistry() {
     static Registry r;
@@ -14,7 +14,7 @@ Registry& TheRegistry() {
 }
 }  // namespace
 
-void StateMachineBehaviourRegistry::Add(std::unique_ptr<StateMachineBehaviourType> type) {
+void StateBehaviourRegistry::Add(std::unique_ptr<StateBehaviourType> type) {
     Registry& r = TheRegistry();
     // A second registration under the same name replaces the first; drop the
     // old type's entry so no stale pointer stays behind.
@@ -24,20 +24,20 @@ void StateMachineBehaviourRegistry::Add(std::unique_ptr<StateMachineBehaviourTyp
     r.byName[name] = std::move(type);
 }
 
-const StateMachineBehaviourType* StateMachineBehaviourRegistry::Find(const std::string& name) {
+const StateBehaviourType* StateBehaviourRegistry::Find(const std::string& name) {
     const Registry& r = TheRegistry();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second.get();
 }
 
-const StateMachineBehaviourType* StateMachineBehaviourRegistry::Find(std::type_index type) {
+const StateBehaviourType* StateBehaviourRegistry::Find(std::type_index type) {
     const Registry& r = TheRegistry();
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
 }
 
-const FieldInfo* StateMachineBehaviourType::FindField(const std::string& field,
-                                                      const StateMachineBehaviourType** owner) const {
+const FieldInfo* StateBehaviourType::FindField(const std::string& field,
+                                                      const StateBehaviourType** owner) const {
     for (const auto& f : fields.fields) {
         if (f.name == field) {
             *owner = this;
@@ -45,7 +45,7 @@ const FieldInfo* StateMachineBehaviourType::FindField(const std::string& field,
         }
     }
     for (const auto& b : fields.bases) {
-        if (const StateMachineBehaviourType* base = StateMachineBehaviourRegistry::Find(b)) {
+        if (const StateBehaviourType* base = StateBehaviourRegistry::Find(b)) {
             if (const FieldInfo* f = base->FindField(field, owner)) return f;
         }
     }

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-class GameObject;
+class SceneObject;
 
 struct GroupState {
     float alpha = 1.0f;  // 0..1
@@ -18,7 +18,7 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 
-class CanvasGroup : public Component {
+class UiGroup : public Component {
 public:
     float alpha = 1.0f;  // 0..1 (set values are clamped)
     bool interactable = true;
@@ -31,9 +31,9 @@ public:
     // Combined values for this group's object (including this group).
     GroupState Effective() const;
     // Combined values of the groups on `object` and its ancestors.
-    static GroupState Combined(const GameObject& object);
+    static GroupState Combined(const SceneObject& object);
 
-    static void Describe(TypeBuilder<CanvasGroup>& t);
+    static void Describe(TypeBuilder<UiGroup>& t);
 };
 
 }  // namespace platform

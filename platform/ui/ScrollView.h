@@ -5,14 +5,14 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/math/Math.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
-class ScrollRect : public Component {
+class ScrollView : public Component {
 public:
-    Ref<RectTransform> content;
-    Ref<RectTransform> viewport;
+    Ref<UiRect> content;
+    Ref<UiRect> viewport;
     bool horizontal = true;
     bool vertical = true;
     SceneEvent<> onValueChanged;
@@ -25,7 +25,7 @@ public:
     void SetHorizontalNormalizedPosition(float x);
     void SetVerticalNormalizedPosition(float y);
 
-    static void Describe(TypeBuilder<ScrollRect>& t);
+    static void Describe(TypeBuilder<ScrollView>& t);
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/core/SceneManager.h"
+#include "platform/core/SceneLoading.h"
 
 #include "platform/core/Log.h"
 
@@ -32,8 +32,8 @@ bool ResolveBuildIndex(int index, std::string& name) {
     return true;
 }
 
-void FinishLoad(Engine& engine, Scene& scene, LoadSceneMode mode) {
-    if (mode == LoadSceneMode::Single) {
+void FinishLoad(Engine& engine, Scene& scene, LoadMode mode) {
+    if (mode == LoadMode::Replace) {
         // The old scenes go first; the new one is already built (staging).
         std::vector<Scene*> old;
         for (Scene* s : engine.LoadedScenes())
@@ -41,7 +41,7 @@ void FinishLoad(Engine& engine, Scene& scene, LoadSceneMode mode) {
         for (Scene* s : old) engine.UnloadScene(*s);
     }
     engine.ActivateScene(scene);
-    if (mode == LoadSceneMode::Single) engine.SetActiveScene(&scene);
+    if (mode == LoadMode::Replace) engine.MakeActiveScene(&scene);
     engine.SceneLoaded().Invoke(&scene, mode);
 }
 
@@ -76,16 +76,16 @@ Scene* BuildStagingFromFile(const std::string& path, const std::string& name, in
 
 }  // namespace
 
-std::string SceneManager::SceneFilePath(const std::string& name) { return Assets::PathOf("scenes", name, ".scene.json"); }
+std::string SceneLoading::FilePath(const std::string& name) { return Assets::PathOf("scenes", name, ".scene.json"); }
 
-void SceneManager::SetSimulatedLoadSeconds(double seconds) { gSimulatedLoadSeconds = seconds < 0 ? 0 : seconds; }
+void SceneLoading::SetSimulatedLoadSeconds(double seconds) { gSimulatedLoadSeconds = seconds < 0 ? 0 : seconds; }
 
-bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+bool SceneLoading::Load(const std::string& name, LoadMode mode) {
     int index = -1;
     if (!ResolveBuildScene(name, index)) return false;
     Engine::Current().AtFrameEnd([name, index, mode] {
         std::vector<LoadProblem> problems;
-        Scene* s = BuildStagingFromFile(SceneFilePath(name), name, index, problems);
+        Scene* s = BuildStagingFromFile(FilePath(name), name, index, problems);
         if (!s) {
             LogProblems(problems);
             return;
@@ -95,13 +95,13 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     return true;
 }
 
-bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+bool SceneLoading::Load(int buildIndex, LoadMode mode) {
     std::string name;
     if (!ResolveBuildIndex(buildIndex, name)) return false;
-    return LoadScene(name, mode);
+    return Load(name, mode);
 }
 
-std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<SceneLoadOperation> SceneLoading::LoadAsync(const std::string& name, LoadMode mode) {
     int index = -1;
     if (!ResolveBuildScene(name, index)) return nullptr;
     auto op = std::make_shared<SceneLoadOperation>();
@@ -116,15 +116,15 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
     return op;
 }
 
-std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+std::shared_ptr<SceneLoadOperation> SceneLoading::LoadAsync(int buildIndex, LoadMode mode) {
     std::string name;
     if (!ResolveBuildIndex(buildIndex, name)) return nullptr;
-    return LoadSceneAsync(name, mode);
+    return LoadAsync(name, mode);
 }
 
-bool SceneManager::Prepare(SceneLoadOperation& op) {
+bool SceneLoading::Prepare(SceneLoadOperation& op) {
     std::vector<LoadProblem> problems;
-    op.scene_ = BuildStagingFromFile(SceneFilePath(op.name_), op.name_, op.buildIndex_, problems);
+    op.scene_ = BuildStagingFromFile(FilePath(op.name_), op.name_, op.buildIndex_, problems);
     if (!op.scene_) {
         LogProblems(problems);
         op.failed_ = true;
@@ -137,7 +137,7 @@ bool SceneManager::Prepare(SceneLoadOperation& op) {
     return true;
 }
 
-void SceneManager::Activate(SceneLoadOperation& op) {
+void SceneLoading::Activate(SceneLoadOperation& op) {
     Scene* s = op.scene_;
     op.scene_ = nullptr;
     FinishLoad(Engine::Current(), *s, op.mode_);
@@ -146,7 +146,7 @@ void SceneManager::Activate(SceneLoadOperation& op) {
     op.done_ = true;
 }
 
-void SceneManager::Step(const std::shared_ptr<SceneLoadOperation>& op) {
+void SceneLoading::Step(const std::shared_ptr<SceneLoadOperation>& op) {
     Engine& engine = Engine::Current();
     if (!op->prepared_) {
         if (!Prepare(*op)) return;
@@ -159,24 +159,24 @@ void SceneManager::Step(const std::shared_ptr<SceneLoadOperation>& op) {
         const double t = (engine.UnscaledTime() - op->preparedAt_) / gSimulatedLoadSeconds;
         op->progress_ = static_cast<float>(std::min(0.9, 0.9 * t));
     }
-    if (op->progress_ >= 0.9f && op->allowSceneActivation) {
+    if (op->progress_ >= 0.9f && op->activateWhenReady) {
         Activate(*op);
         return;
     }
     engine.AtFrameEnd([op] { Step(op); });
 }
 
-Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode, std::vector<LoadProblem>* problems) {
-    const std::string path = SceneFilePath(name);
+Scene* SceneLoading::LoadNow(const std::string& name, LoadMode mode, std::vector<LoadProblem>* problems) {
+    const std::string path = FilePath(name);
     if (path.empty()) {
         if (problems) *problems = {LoadProblem{name, "$", "not a valid scene name"}};
         return nullptr;
     }
-    return LoadSceneFile(path, name, ProjectSettings::Current().BuildIndexOf(name), mode, problems);
+    return LoadFile(path, name, ProjectSettings::Current().BuildIndexOf(name), mode, problems);
 }
 
-Scene* SceneManager::LoadSceneFile(const std::string& path, const std::string& sceneName, int buildIndex,
-                                   LoadSceneMode mode, std::vector<LoadProblem>* problems) {
+Scene* SceneLoading::LoadFile(const std::string& path, const std::string& sceneName, int buildIndex,
+                                   LoadMode mode, std::vector<LoadProblem>* problems) {
     std::vector<LoadProblem> local;
     Scene* s = BuildStagingFromFile(path, sceneName, buildIndex, local);
     if (problems) *problems = local;
@@ -185,7 +185,7 @@ Scene* SceneManager::LoadSceneFile(const std::string& path, const std::string& s
     return s;
 }
 
-Scene* SceneManager::LoadSceneJson(const Json& doc, const std::string& sceneName, LoadSceneMode mode,
+Scene* SceneLoading::LoadJson(const Json& doc, const std::string& sceneName, LoadMode mode,
                                    std::vector<LoadProblem>* problems, const std::string& file) {
     std::vector<LoadProblem> local;
     Scene* s = BuildStaging(doc, sceneName, ProjectSettings::Current().BuildIndexOf(sceneName), file, local);
@@ -195,11 +195,11 @@ Scene* SceneManager::LoadSceneJson(const Json& doc, const std::string& sceneName
     return s;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Current().GetActiveScene(); }
-void SceneManager::SetActiveScene(Scene* scene) { Engine::Current().SetActiveScene(scene); }
-Scene* SceneManager::GetSceneByName(const std::string& name) { return Engine::Current().FindScene(name); }
-int SceneManager::SceneCount() { return static_cast<int>(Engine::Current().LoadedScenes().size()) - 1; }
-int SceneManager::SceneCountInBuildSettings() {
+Scene* SceneLoading::ActiveScene() { return Engine::Current().ActiveScene(); }
+void SceneLoading::MakeActive(Scene* scene) { Engine::Current().MakeActiveScene(scene); }
+Scene* SceneLoading::FindByName(const std::string& name) { return Engine::Current().FindScene(name); }
+int SceneLoading::LoadedCount() { return static_cast<int>(Engine::Current().LoadedScenes().size()) - 1; }
+int SceneLoading::BuildListCount() {
     return static_cast<int>(ProjectSettings::Current().BuildScenes().size());
 }
 

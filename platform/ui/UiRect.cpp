@@ -1,33 +1,33 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
 
-RectTransform* RectTransform::ParentRect() const {
+UiRect* UiRect::ParentRect() const {
     for (Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
-        if (auto* r = t->GetGameObject().GetComponent<RectTransform>()) return r;
+        if (auto* r = t->GetSceneObject().GetComponent<UiRect>()) return r;
     }
     return nullptr;
 }
 
-Canvas* RectTransform::RootCanvas() const {
+Canvas* UiRect::RootCanvas() const {
     Canvas* found = nullptr;
     for (Transform* t = &GetTransform(); t; t = t->GetParent()) {
-        if (auto* c = t->GetGameObject().GetComponent<Canvas>()) found = c;
+        if (auto* c = t->GetSceneObject().GetComponent<Canvas>()) found = c;
     }
     return found;
 }
 
-Rect RectTransform::CanvasRect() const {
-    if (auto* c = GetGameObject().GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+Rect UiRect::CanvasRect() const {
+    if (auto* c = GetSceneObject().GetComponent<Canvas>(); c && c->IsRootCanvas()) {
         const Vector2 size = c->CanvasSize();
         return Rect{0.0f, 0.0f, size.x, size.y};
     }
     Rect parent{};
-    if (RectTransform* p = ParentRect()) {
+    if (UiRect* p = ParentRect()) {
         parent = p->CanvasRect();
     } else if (Canvas* c = RootCanvas()) {
         const Vector2 size = c->CanvasSize();
@@ -41,9 +41,9 @@ Rect RectTransform::CanvasRect() const {
     return Rect{min.x, min.y, size.x, size.y};
 }
 
-Rect RectTransform::LocalRect() const {
+Rect UiRect::LocalRect() const {
     Rect r = CanvasRect();
-    if (RectTransform* p = ParentRect()) {
+    if (UiRect* p = ParentRect()) {
         const Rect pr = p->CanvasRect();
         r.x -= pr.x;
         r.y -= pr.y;
@@ -51,39 +51,39 @@ Rect RectTransform::LocalRect() const {
     return r;
 }
 
-Rect RectTransform::WorldRect() const {
+Rect UiRect::WorldRect() const {
     const Rect r = CanvasRect();
     const Canvas* c = RootCanvas();
     const float s = c ? c->ScaleFactor() : 1.0f;
     return Rect{r.x * s, r.y * s, r.width * s, r.height * s};
 }
 
-void RectTransform::StretchToParent() {
+void UiRect::StretchToParent() {
     anchorMin = {0.0f, 0.0f};
     anchorMax = {1.0f, 1.0f};
     anchoredPosition = {0.0f, 0.0f};
     sizeDelta = {0.0f, 0.0f};
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
+void UiRect::SetSizeWithCurrentAnchors(bool horizontal, float size) {
     Rect parent{};
-    if (RectTransform* p = ParentRect()) parent = p->CanvasRect();
+    if (UiRect* p = ParentRect()) parent = p->CanvasRect();
     else if (Canvas* c = RootCanvas()) parent = Rect{0, 0, c->CanvasSize().x, c->CanvasSize().y};
     const int axis = horizontal ? 0 : 1;
     const float span = parent.Size()[axis] * (anchorMax[axis] - anchorMin[axis]);
     sizeDelta[axis] = size - span;
 }
 
-void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
-    t.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Method("StretchToParent", &RectTransform::StretchToParent);
+void UiRect::Describe(TypeBuilder<UiRect>& t) {
+    t.Field("anchorMin", &UiRect::anchorMin)
+        .Field("anchorMax", &UiRect::anchorMax)
+        .Field("pivot", &UiRect::pivot)
+        .Field("anchoredPosition", &UiRect::anchoredPosition)
+        .Field("sizeDelta", &UiRect::sizeDelta)
+        .Method("StretchToParent", &UiRect::StretchToParent);
 }
 
 }  // namespace platform
 
-using platform::RectTransform;
-TAVREL_REGISTER_COMPONENT(RectTransform)
+using platform::UiRect;
+TAVREL_REGISTER_COMPONENT(UiRect)

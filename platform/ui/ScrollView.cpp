@@ -1,8 +1,8 @@
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 
@@ -11,10 +11,10 @@ struct Span {
     Rect view;
     Rect content;
 };
-bool Spans(const ScrollRect& s, Span& out) {
-    RectTransform* content = s.content.Get();
-    RectTransform* view = s.viewport.Get();
-    if (!view) view = s.GetGameObject().GetComponent<RectTransform>();
+bool Spans(const ScrollView& s, Span& out) {
+    UiRect* content = s.content.Get();
+    UiRect* view = s.viewport.Get();
+    if (!view) view = s.GetSceneObject().GetComponent<UiRect>();
     if (!content || !view) return false;
     out.view = view->CanvasRect();
     out.content = content->CanvasRect();
@@ -22,7 +22,7 @@ bool Spans(const ScrollRect& s, Span& out) {
 }
 }  // namespace
 
-Vector2 ScrollRect::GetNormalizedPosition() const {
+Vector2 ScrollView::GetNormalizedPosition() const {
     Span sp;
     if (!Spans(*this, sp)) return {0.0f, 0.0f};
     Vector2 out{0.0f, 0.0f};
@@ -34,10 +34,10 @@ Vector2 ScrollRect::GetNormalizedPosition() const {
     return out;
 }
 
-void ScrollRect::SetNormalizedPosition(const Vector2& position) {
+void ScrollView::SetNormalizedPosition(const Vector2& position) {
     Span sp;
     if (!Spans(*this, sp)) return;
-    RectTransform& c = *content;
+    UiRect& c = *content;
     bool moved = false;
     for (int a = 0; a < 2; ++a) {
         if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
@@ -54,25 +54,25 @@ void ScrollRect::SetNormalizedPosition(const Vector2& position) {
     if (moved) onValueChanged.Invoke();
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+void ScrollView::SetHorizontalNormalizedPosition(float x) {
     SetNormalizedPosition({x, GetNormalizedPosition().y});
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float y) {
+void ScrollView::SetVerticalNormalizedPosition(float y) {
     SetNormalizedPosition({GetNormalizedPosition().x, y});
 }
 
-void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
-    t.Field("content", &ScrollRect::content)
-        .Field("viewport", &ScrollRect::viewport)
-        .Field("horizontal", &ScrollRect::horizontal)
-        .Field("vertical", &ScrollRect::vertical)
-        .Field("onValueChanged", &ScrollRect::onValueChanged)
-        .Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition)
-        .Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition);
+void ScrollView::Describe(TypeBuilder<ScrollView>& t) {
+    t.Field("content", &ScrollView::content)
+        .Field("viewport", &ScrollView::viewport)
+        .Field("horizontal", &ScrollView::horizontal)
+        .Field("vertical", &ScrollView::vertical)
+        .Field("onValueChanged", &ScrollView::onValueChanged)
+        .Method("SetHorizontalNormalizedPosition", &ScrollView::SetHorizontalNormalizedPosition)
+        .Method("SetVerticalNormalizedPosition", &ScrollView::SetVerticalNormalizedPosition);
 }
 
 }  // namespace platform
 
-using platform::ScrollRect;
-TAVREL_REGISTER_COMPONENT(ScrollRect)
+using platform::ScrollView;
+TAVREL_REGISTER_COMPONENT(ScrollView)
