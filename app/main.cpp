@@ -10,6 +10,7 @@
 #include "app/RunCommand.h"
 #include "game/story/GenerateColliders.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tavrel: a third-person prison stealth game, headless front end"};
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
     genCmd->add_option("output", genOut, "New scene file to write (*.scene.json; must not exist)")->required();
 
     CLI11_PARSE(app, argc, argv);
+    // Registrations run before main and cannot report; a refused one means a
+    // scene could build the wrong type, so nothing runs.
+    if (const auto& refused = platform::TypeRegistry::RegistrationErrors(); !refused.empty()) {
+        for (const auto& e : refused) std::fprintf(stderr, "tavrel: type registration refused: %s\n", e.c_str());
+        return 1;
+    }
     if (runCmd->parsed()) return app::Run(run);
     if (genCmd->parsed()) {
         platform::ConsoleLogSink console;

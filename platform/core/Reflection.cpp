@@ -1,7 +1,10 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneLoader.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 
@@ -269,39 +272,82 @@ bool ReadEnumValue(const EnumInfo* info, const Json& j, std::int64_t& out, ReadC
 
 // ------------------------------------------------------------------ registry
 
-std::map<std::string, std::unique_ptr<TypeInfo>>& TypeRegistry::ByName() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>> m;
-    return m;
+struct TypeRegistry::Tables {
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName;
+    std::map<std::type_index, TypeInfo*> byType;
+    // Refused entries stay alive (and unreachable) until exit: the
+    // registration that made one still holds a reference to it.
+    std::vector<std::unique_ptr<TypeInfo>> refused;
+    std::vector<std::string> errors;
+};
+
+TypeRegistry::Tables& TypeRegistry::Get() {
+    static Tables t;
+    return t;
 }
 
-std::map<std::type_index, TypeInfo*>& TypeRegistry::ByType() {
-    static std::map<std::type_index, TypeInfo*> m;
-    return m;
+namespace {
+std::string KindOf(const TypeInfo& info) { return info.isComponent ? "component" : "type"; }
+
+// With namespaces: two types that clash on a registered name usually differ
+// only there.
+std::string QualifiedName(std::type_index type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    return out;
 }
+}  // namespace
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
+    Tables& t = Get();
+    std::string error;
+    if (auto taken = t.byName.find(info.name); taken != t.byName.end()) {
+        const TypeInfo& first = *taken->second;
+        if (first.type == info.type) {
+            error = "the " + KindOf(info) + " " + QualifiedName(info.type) + " is registered twice as '" +
+                    info.name + "'; the second registration is ignored";
+        } else {
+            error = "the " + KindOf(info) + " name '" + info.name + "' is taken by " +
+                    QualifiedName(first.type) + "; " + QualifiedName(info.type) +
+                    " is not registered under it";
+        }
+    } else if (auto named = t.byType.find(info.type); named != t.byType.end()) {
+        error = "the " + KindOf(info) + " " + QualifiedName(info.type) + " is registered as '" +
+                named->second->name + "'; it cannot also be registered as '" + info.name + "'";
+    }
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     TypeInfo* raw = owned.get();
-    ByType()[raw->type] = raw;
-    ByName()[raw->name] = std::move(owned);
+    if (!error.empty()) {
+        t.errors.push_back(std::move(error));
+        t.refused.push_back(std::move(owned));
+        return *raw;
+    }
+    t.byType[raw->type] = raw;
+    t.byName[raw->name] = std::move(owned);
     return *raw;
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    auto it = ByName().find(name);
-    return it == ByName().end() ? nullptr : it->second.get();
+    const Tables& t = Get();
+    auto it = t.byName.find(name);
+    return it == t.byName.end() ? nullptr : it->second.get();
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {
-    auto it = ByType().find(type);
-    return it == ByType().end() ? nullptr : it->second;
+    const Tables& t = Get();
+    auto it = t.byType.find(type);
+    return it == t.byType.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : ByName()) out.push_back(t.get());
+    for (auto& [n, info] : Get().byName) out.push_back(info.get());
     return out;
 }
+
+const std::vector<std::string>& TypeRegistry::RegistrationErrors() { return Get().errors; }
 
 const FieldInfo* TypeInfo::FindField(const std::string& field, const TypeInfo** owner) const {
     for (const auto& f : fields) {

@@ -136,16 +136,26 @@ struct TypeInfo {
     void* SelfOf(Component& c) const { return fromComponent ? fromComponent(&c) : nullptr; }
 };
 
+// Types register from static initialisers, where nothing can report yet, so a
+// refused registration is recorded and read by whoever starts the program
+// (RegistrationErrors). A name names one type and a type has one name: a second
+// type under a taken name, or a second name for a registered type, is refused
+// and the first registration stays as it was.
 class TypeRegistry {
 public:
+    // Returns the registered entry, or, when refused, an entry reachable from
+    // nowhere (so a Describe that follows still has something to fill).
     static TypeInfo& Add(TypeInfo info);
     static const TypeInfo* Find(const std::string& name);
     static const TypeInfo* Find(std::type_index type);
     static std::vector<const TypeInfo*> All();
+    // One message per refused registration, naming both types, in the order
+    // they were refused.
+    static const std::vector<std::string>& RegistrationErrors();
 
 private:
-    static std::map<std::string, std::unique_ptr<TypeInfo>>& ByName();
-    static std::map<std::type_index, TypeInfo*>& ByType();
+    struct Tables;
+    static Tables& Get();
 };
 
 // ------------------------------------------------------------------ field traits
