@@ -120,8 +120,14 @@ private:
     void ApplySettings(detail::BodyProxy& b);
     void ChildPose(const detail::BodyProxy& b, const detail::ColliderProxy& p, Vector3& position,
                    Quaternion& rotation) const;
+    // The phases of a step (PhysicsStep.cpp), in order.
+    void PushBody(detail::BodyProxy& b, float dt);
+    void PushPoseRequests(detail::BodyProxy& b);
+    void PushMotion(detail::BodyProxy& b, float dt);
+    void PushSleepRequests(detail::BodyProxy& b);
+    void ReadBodyBack(detail::BodyProxy& b);
     void CollectPairs();
-    void DeliverEvents();
+    void DeliverEvents();  // PhysicsEvents.cpp
     void DeliverExit(Collider& a, Collider& b, bool trigger, const Vector3& relativeVelocity);
     Vector3 SideVelocity(Collider& c, bool beforeStep) const;
     float RayLength(const Vector3& origin, float maxDistance) const;
