@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
+#include "platform/core/Reflection.h"
 #include "game/core/GameManager.h"
 #include "game/core/IUpdateOptimizer.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,5 @@
 #include "ads/core/AdLoadingPrompt.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Engine.h"
 

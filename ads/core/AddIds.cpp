@@ -1,4 +1,5 @@
 #include "ads/core/AddIds.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AdsConfig.h"
 #include "platform/core/Assets.h"

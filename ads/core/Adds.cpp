@@ -1,4 +1,5 @@
 #include "ads/core/Adds.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AddIds.h"
 #include "ads/core/AddsCalling.h"

@@ -1,4 +1,5 @@
 #include "ads/core/AddsCalling.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/banner/HideBannerHandler.h"
 #include "ads/core/AdLoadingPrompt.h"

@@ -1,4 +1,5 @@
 #include "ads/core/AdsProvider.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,5 @@
 #include "ads/core/ApplovinSDKProperties.h"
+#include "platform/core/Reflection.h"
 
 namespace ads {
 

@@ -2,7 +2,10 @@
 // One AppLovin account: its label and its SDK key (a secret: never logged).
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace ads {
 

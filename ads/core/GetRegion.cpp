@@ -1,4 +1,5 @@
 #include "ads/core/GetRegion.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AdsConfig.h"
 #include "ads/core/UrlEscape.h"

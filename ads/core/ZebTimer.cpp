@@ -1,4 +1,5 @@
 #include "ads/core/ZebTimer.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/Adds.h"
 #include "ads/core/AddsCalling.h"

@@ -1,4 +1,5 @@
 #include "ads/engagement/TenjinAnalytics.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AddIds.h"
 #include "ads/engagement/EventNameFilter.h"

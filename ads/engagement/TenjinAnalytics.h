@@ -9,7 +9,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/sdk/TenjinSim.h"
 

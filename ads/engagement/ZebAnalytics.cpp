@@ -1,4 +1,5 @@
 #include "ads/engagement/ZebAnalytics.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/engagement/EventNameFilter.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,5 @@
 #include "ads/engagement/ZebHaptics.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Time.h"
 #include "platform/sdk/Vibration.h"

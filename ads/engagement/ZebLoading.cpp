@@ -1,4 +1,5 @@
 #include "ads/engagement/ZebLoading.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/Text.h"

@@ -1,4 +1,5 @@
 #include "ads/inhouse/CrossPromoController.h"
+#include "platform/core/Reflection.h"
 
 namespace ads {
 

@@ -1,4 +1,5 @@
 #include "ads/inhouse/IH_AdsManager.h"
+#include "platform/core/Reflection.h"
 
 namespace ads {
 

@@ -1,4 +1,5 @@
 #include "ads/networks/AppLovinAdsManager.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AddsCalling.h"
 #include "ads/core/ZebTimer.h"

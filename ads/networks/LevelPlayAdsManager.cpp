@@ -1,4 +1,5 @@
 #include "ads/networks/LevelPlayAdsManager.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AddsCalling.h"
 #include "ads/core/ZebTimer.h"

@@ -1,4 +1,5 @@
 #include "ads/tools/AdTestSequence.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AddIds.h"
 #include "ads/core/AdsManager.h"

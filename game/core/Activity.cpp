@@ -1,4 +1,5 @@
 #include "game/core/Activity.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/AudioManager.h"
 #include "game/core/GameManager.h"

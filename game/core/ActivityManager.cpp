@@ -1,4 +1,5 @@
 #include "game/core/ActivityManager.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/Activity.h"
 #include "game/core/DataManager.h"

@@ -1,4 +1,5 @@
 #include "game/core/AudioHandler.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "game/core/AudioManager.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "game/core/ButtonLoopScale.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"

@@ -1,4 +1,5 @@
 #include "game/core/DataManager.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,7 +5,10 @@
 #include "game/core/FadingMode.h"
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/UiGroup.h"
 

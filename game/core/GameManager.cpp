@@ -1,4 +1,5 @@
 #include "game/core/GameManager.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AdsManager.h"
 #include "game/core/ActivityManager.h"

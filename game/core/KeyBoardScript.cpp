@@ -1,4 +1,5 @@
 #include "game/core/KeyBoardScript.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "game/core/MinMax.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/math/Random.h"
 

@@ -2,7 +2,10 @@
 // A closed range of two floats, used for normalised-time windows of animation
 // states (0 = state start, 1 = end of its first loop). Scene and controller
 // files write it as {"min": 0.2, "max": 0.6}.
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "game/core/RootHeartbeat.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/GameManager.h"
 #include "platform/core/Log.h"

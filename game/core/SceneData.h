@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace game {
 

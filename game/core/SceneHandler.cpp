@@ -1,4 +1,5 @@
 #include "game/core/SceneHandler.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/ActivityManager.h"
 #include "game/core/DataManager.h"

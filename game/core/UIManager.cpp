@@ -1,4 +1,5 @@
 #include "game/core/UIManager.h"
+#include "platform/core/Reflection.h"
 
 #include "ads/core/AdsManager.h"
 #include "ads/engagement/ZebLoading.h"

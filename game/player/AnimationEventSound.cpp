@@ -1,4 +1,5 @@
 #include "game/player/AnimationEventSound.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/ProjectSettings.h"

@@ -1,4 +1,5 @@
 #include "game/player/AnimationEventSoundMultiple.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 

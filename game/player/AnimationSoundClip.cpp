@@ -1,4 +1,5 @@
 #include "game/player/AnimationSoundClip.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

@@ -8,7 +8,10 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/Transform.h"
 #include "platform/effects/ParticleSystem.h"

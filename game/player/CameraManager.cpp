@@ -1,4 +1,5 @@
 #include "game/player/CameraManager.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

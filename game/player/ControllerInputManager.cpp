@@ -1,4 +1,5 @@
 #include "game/player/ControllerInputManager.h"
+#include "platform/core/Reflection.h"
 
 #include "game/player/CameraManager.h"
 #include "game/player/GroundMechanics.h"

@@ -1,4 +1,5 @@
 #include "game/player/GroundMechanics.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 

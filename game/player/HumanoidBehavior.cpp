@@ -1,4 +1,5 @@
 #include "game/player/HumanoidBehavior.h"
+#include "platform/core/Reflection.h"
 
 #include "game/story/ActionTrigger.h"
 #include "platform/core/SceneObject.h"

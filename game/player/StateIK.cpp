@@ -1,4 +1,5 @@
 #include "game/player/StateIK.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

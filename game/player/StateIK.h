@@ -4,7 +4,10 @@
 // Normally the action trigger switches it (SetIk); with
 // HandleFromActionTrigger false, enabling and disabling the component does.
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/ik/FullBodyBipedIK.h"
 #include "platform/ik/HandPoser.h"

@@ -1,4 +1,5 @@
 #include "game/player/m_AnimatorBool_Range.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/animation/Animator.h"
 

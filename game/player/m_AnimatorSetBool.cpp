@@ -1,4 +1,5 @@
 #include "game/player/m_AnimatorSetBool.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/animation/Animator.h"
 

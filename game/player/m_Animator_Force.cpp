@@ -1,4 +1,5 @@
 #include "game/player/m_Animator_Force.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "game/security/CardGet.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 

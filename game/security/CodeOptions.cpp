@@ -1,4 +1,5 @@
 #include "game/security/CodeOptions.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

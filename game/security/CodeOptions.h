@@ -2,7 +2,10 @@
 // One candidate code of a keypad, listed in the scene in display order.
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace game {
 

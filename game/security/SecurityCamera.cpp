@@ -1,4 +1,5 @@
 #include "game/security/SecurityCamera.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 

@@ -1,4 +1,5 @@
 #include "game/security/SecurityCardHandler.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Transform.h"
 

@@ -1,4 +1,5 @@
 #include "game/security/SecurityCode.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "game/story/ActionTrigger.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/GameManager.h"
 #include "game/player/HumanoidBehavior.h"

@@ -1,4 +1,5 @@
 #include "game/story/ButtonEventsAssign.h"
+#include "platform/core/Reflection.h"
 
 #include "game/core/UIManager.h"
 #include "platform/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "game/story/ButtonInvoker.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

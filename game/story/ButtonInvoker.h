@@ -3,7 +3,10 @@
 // every click listener of Button (bound in the scene and added at run time),
 // whether or not the button is interactable.
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/ui/Button.h"
 
 namespace game {

@@ -1,4 +1,5 @@
 #include "game/story/DelayTriggerEvent.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

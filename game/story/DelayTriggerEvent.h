@@ -9,7 +9,10 @@
 // the call. While the time scale is 0 nothing moves. Each call runs its own
 // countdown beside the others (they share the text).
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/Transform.h"

@@ -1,4 +1,5 @@
 #include "game/story/EventTriggersDelay.h"
+#include "platform/core/Reflection.h"
 
 namespace game {
 

@@ -4,7 +4,10 @@
 // fresh wait (a previous wait still pending is stopped first, so one enable
 // fires once).
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneEvent.h"
 

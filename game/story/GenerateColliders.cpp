@@ -1,4 +1,5 @@
 #include "game/story/GenerateColliders.h"
+#include "platform/core/Reflection.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "game/story/MakeChildEvent.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

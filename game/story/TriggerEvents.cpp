@@ -1,4 +1,5 @@
 #include "game/story/TriggerEvents.h"
+#include "platform/core/Reflection.h"
 
 #include "game/story/ButtonEventsAssign.h"
 #include "platform/core/SceneObject.h"

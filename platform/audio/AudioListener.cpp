@@ -1,4 +1,5 @@
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,10 @@
 // The listener: master volume and pause, one per engine (a new engine starts
 // at volume 1, not paused). The component marks the listening object in a
 // scene; the settings are static, as every source hears the same listener.
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -8,7 +8,10 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioLog.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/core/SceneObject.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/ProjectSettings.h"

@@ -1,4 +1,5 @@
 #include "platform/effects/LightBeam.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 

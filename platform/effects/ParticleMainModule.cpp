@@ -1,4 +1,5 @@
 #include "platform/effects/ParticleMainModule.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 

@@ -1,6 +1,9 @@
 #pragma once
 // The main settings of a particle system (scene key "main").
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/effects/ParticleSystem.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

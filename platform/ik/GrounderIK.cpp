@@ -1,4 +1,5 @@
 #include "platform/ik/GrounderIK.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/ik/HandPoser.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 

@@ -2,7 +2,10 @@
 // One end effector of the full-body solver (a hand): where it should go and
 // how strongly. Plain record; scene key "leftHandEffector"/"rightHandEffector".
 #include "platform/core/Object.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/Transform.h"
 
 namespace platform {

@@ -1,4 +1,5 @@
 #include "platform/ik/LookAtIK.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/localization/LocalizedText.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/localization/Localization.h"

@@ -3,7 +3,10 @@
 // refreshed when enabled and whenever the language changes while enabled.
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/localization/SetLanguage.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,5 @@
 #include "platform/tween/TweenAnimation.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

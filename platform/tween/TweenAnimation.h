@@ -15,7 +15,10 @@
 // object (default: this one).
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/math/Color.h"
 #include "platform/tween/Tween.h"

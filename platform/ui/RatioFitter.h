@@ -2,7 +2,10 @@
 // Keeps its UiRect at `aspectRatio` (width / height, > 0). Applied
 // when enabled, when the ratio or mode is set, and after each frame's updates
 // (LateUpdate; plain arithmetic, no allocation).
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/ui/ScrollView.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 

@@ -2,7 +2,10 @@
 // A scroll view: `content` moves inside `viewport` (this object's rect when
 // unset). Normalised position 0..1 per axis: (0, 0) shows the content's
 // bottom-left, (1, 1) its top-right; an axis whose content fits is 0.
-#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/math/Math.h"
 #include "platform/ui/UiRect.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/Selectable.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiGroup.h"

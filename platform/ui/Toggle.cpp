@@ -1,4 +1,5 @@
 #include "platform/ui/Toggle.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 

@@ -1,4 +1,5 @@
 #include "platform/ui/UiRect.h"
+#include "platform/core/Reflection.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameManager.h"
+#include "platform/core/Reflection.h"
 #include "game/core/IUpdateOptimizer.h"
 #include "game/core/Singleton.h"
 #include "game/player/ControllerInputManager.h"

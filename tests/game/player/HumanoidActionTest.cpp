@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/player/HumanoidBehavior.h"
+#include "platform/core/Reflection.h"
 #include "game/player/StateIK.h"
 #include "game/story/ActionTrigger.h"
 #include "platform/animation/Animator.h"

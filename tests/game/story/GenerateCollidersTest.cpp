@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/story/GenerateColliders.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"

@@ -1,4 +1,5 @@
 #include "StoryTestSupport.h"
+#include "platform/core/Reflection.h"
 
 #include <fmt/format.h>
 

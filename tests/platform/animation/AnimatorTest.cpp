@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/core/Reflection.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/StateBehaviour.h"
