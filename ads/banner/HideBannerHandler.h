@@ -5,7 +5,6 @@
 // replaces this file. ShowTutorial is virtual so tests can stand in a fake.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

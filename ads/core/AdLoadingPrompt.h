@@ -6,9 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
-#include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 
 namespace ads {

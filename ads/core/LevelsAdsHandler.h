@@ -4,7 +4,6 @@
 // entry out of the list and back (AssignIndex, AdsLoadCheck, ...) comes with
 // the cross-promotion work item, which replaces this file.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -7,7 +7,6 @@
 // in the build's first scene unless DebugMode is set.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -10,7 +10,6 @@
 #include "ads/core/IAdsInterface.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

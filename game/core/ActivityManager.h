@@ -10,7 +10,6 @@
 #include "game/core/ActivityDetails.h"
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -3,7 +3,6 @@
 // 1 switch: a master volume in between is left alone by both buttons. The
 // volume is not stored; every start begins at the engine's default.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -3,7 +3,6 @@
 // runs to scaleAmount on all axes and back (in-out sine, yoyo, without end).
 // Disabling kills the pulse where it is, without completing it.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -5,7 +5,6 @@
 #include "game/core/FadingMode.h"
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -8,7 +8,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

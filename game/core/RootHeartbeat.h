@@ -4,7 +4,6 @@
 // is false) and ticked through the root's per-frame list, and logs both.
 #include "game/core/IUpdateOptimizer.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -12,7 +12,6 @@
 #include "game/core/IUpdateOptimizer.h"
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

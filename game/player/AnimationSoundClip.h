@@ -15,7 +15,6 @@
 #include "platform/core/SceneEvent.h"
 #include "platform/core/Transform.h"
 #include "platform/effects/ParticleSystem.h"
-#include "platform/math/Math.h"
 
 namespace game {
 

@@ -8,7 +8,6 @@
 // unset Instance() searches the loaded scenes.
 #include "game/core/SingleInstance.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

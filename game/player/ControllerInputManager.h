@@ -8,12 +8,10 @@
 // The camera is the scene's m_Cam, else the camera manager's brain; without
 // either, movement is along the world axes.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Math.h"
 
 namespace game {
 

@@ -15,12 +15,10 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/ProjectSettings.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/ik/GrounderIK.h"
-#include "platform/math/Math.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace game {

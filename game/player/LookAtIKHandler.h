@@ -4,7 +4,6 @@
 // character's forward). Ticked by the game root: registered while enabled.
 #include "game/core/IUpdateOptimizer.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -4,7 +4,6 @@
 // Normally the action trigger switches it (SetIk); with
 // HandleFromActionTrigger false, enabling and disabling the component does.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

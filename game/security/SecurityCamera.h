@@ -5,7 +5,6 @@
 // view and the beam and leaves the animation as it is.
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -3,7 +3,6 @@
 // every click listener of Button (bound in the scene and added at run time),
 // whether or not the button is interactable.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -2,7 +2,6 @@
 // A plain relay: OnEvent() fires OnTriggerEvent. Lets one scene event reach
 // a list of actions kept in one place.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

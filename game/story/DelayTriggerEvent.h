@@ -9,7 +9,6 @@
 // the call. While the time scale is 0 nothing moves. Each call runs its own
 // countdown beside the others (they share the text).
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -3,7 +3,6 @@
 // created, OnEnableEvent each time it is enabled, OnStartEvent when it first
 // runs, OnDisableEvents each time it is disabled.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -4,7 +4,6 @@
 // fresh wait (a previous wait still pending is stopped first, so one enable
 // fires once).
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

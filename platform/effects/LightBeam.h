@@ -5,7 +5,6 @@
 // axis. Headless builds only keep the state. Switching the beam off is
 // deactivating its object.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

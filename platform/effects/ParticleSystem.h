@@ -5,12 +5,10 @@
 // Stop ends it. Deactivating the object pauses the clock; playOnAwake plays
 // when the object first becomes active.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/effects/ParticleMainModule.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 

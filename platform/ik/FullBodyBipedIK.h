@@ -3,7 +3,6 @@
 // solve nothing; the window front end may draw the effect (hands pulled
 // toward their targets by the weights) from these values.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

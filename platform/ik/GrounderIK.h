@@ -3,7 +3,6 @@
 // the ground; the component's enabled flag switches it. Headless runs solve
 // nothing; the window front end may draw the effect.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -4,7 +4,6 @@
 // window front end may draw it. Headless runs keep the values only.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

@@ -5,12 +5,10 @@
 // draw the effect.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Transform.h"
-#include "platform/math/Math.h"
 
 namespace platform {
 

@@ -11,10 +11,8 @@
 // Canvases are hit-tested by `sortingOrder` (higher first), then by scene
 // order (later first).
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
-#include "platform/math/Math.h"
 #include "platform/math/Math.h"
 
 namespace platform {

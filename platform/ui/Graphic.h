@@ -4,7 +4,6 @@
 // when it is active and enabled, raycastTarget is set and its groups block
 // raycasts (see EventSystem).
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

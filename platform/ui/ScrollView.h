@@ -7,7 +7,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/math/Math.h"
 #include "platform/ui/UiRect.h"
 
 namespace platform {

@@ -4,7 +4,6 @@
 // An element can be used when it is active in the hierarchy, enabled, its
 // own `interactable` is set and its canvas groups are interactable.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

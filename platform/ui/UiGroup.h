@@ -6,7 +6,6 @@
 // interactable and blocksRaycasts are true only when every such group says so.
 // Disabled group components take no part.
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"

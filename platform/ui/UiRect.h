@@ -14,10 +14,8 @@
 // screen pixels (see Canvas). Transform scale and rotation are not part of
 // the layout (they are visual only, e.g. a pulsing button).
 #include "platform/core/Component.h"
-#include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
-#include "platform/math/Math.h"
 #include "platform/math/Math.h"
 #include "platform/ui/Rect.h"
 
