@@ -176,9 +176,9 @@ std::string Join(const std::vector<std::string>& lines, const std::string& prefi
 std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, std::string& error) {
     // Every parser exception is an error here (a number too large for a
     // double as well as bad syntax), and so is nesting deeper than kMaxJsonDepth.
-    JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
-        error = "$: not valid JSON: " + parsed.error;
+        error = parsed.path + ": not valid JSON: " + parsed.error;
         return nullptr;
     }
     Json doc = std::move(parsed.value);
