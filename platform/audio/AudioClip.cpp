@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/Json.h"
+#include "platform/core/MessageText.h"
 
 namespace platform {
 
@@ -52,7 +53,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, float leng
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name, std::string& error) {
     if (!Assets::IsSafeName(name)) {
-        error = "the clip name '" + name + "' is not a safe asset name";
+        error = "the clip name '" + Echo(name) + "' is not a safe asset name";
         return nullptr;
     }
     float length = kDefaultLength;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/net/Json.h"
+#include "platform/core/MessageText.h"
 
 namespace platform {
 
@@ -76,7 +77,7 @@ namespace {
 std::shared_ptr<TriangleMesh> LoadMesh(const std::string& name, std::string& error) {
     const std::string path = Assets::PathOf("meshes", name, ".mesh.json");
     if (path.empty()) {
-        error = "unsafe mesh name '" + name + "'";
+        error = "unsafe mesh name '" + Echo(name) + "'";
         return nullptr;
     }
     std::string text;
