@@ -16,9 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     platform::Json doc;
     platform::LoadProblem problem;
-    if (!platform::ParseJsonDocument(text, "fuzz.scene.json", doc, problem)) return 0;
+    if (!platform::ParseJsonDocument(text, "fuzz.scene.json", doc, problem)) {
+        (void)problem.ToString();
+        return 0;
+    }
     platform::Scene& staging = engine.CreateStagingScene("Fuzz");
     const auto problems = platform::SceneLoader::Build(doc, "fuzz.scene.json", staging);
+    // The messages echo file text (escaped, clipped): build them too.
+    for (const auto& p : problems) (void)p.ToString();
     if (problems.empty()) {
         engine.ActivateScene(staging);
         engine.Step(0.0);

@@ -39,9 +39,9 @@ std::string AdsConfig::DefaultPath() { return platform::Assets::PathOf("config",
 
 bool AdsConfig::LoadText(const std::string& text, AdsConfig& out, std::string& error) {
     error.clear();
-    platform::JsonParseResult parsed = platform::ParseJson(text);
+    platform::JsonParseResult parsed = platform::ParseJsonFile(text);
     if (!parsed) {
-        error = parsed.error;
+        error = parsed.Describe();
         return false;
     }
     const nlohmann::json& doc = parsed.value;

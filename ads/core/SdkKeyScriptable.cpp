@@ -17,9 +17,9 @@ std::shared_ptr<SdkKeyScriptable> SdkKeyScriptable::LoadByName(const std::string
     if (!std::filesystem::exists(path, ec)) path = platform::Assets::PathOf("config", name, ".json");
     std::string text;
     if (!platform::Assets::ReadText(path, text, error)) return nullptr;
-    platform::JsonParseResult parsed = platform::ParseJson(text);
+    platform::JsonParseResult parsed = platform::ParseJsonFile(text);
     if (!parsed) {
-        error = path + ": " + parsed.error;
+        error = path + ": " + parsed.Describe();
         return nullptr;
     }
     auto asset = std::make_shared<SdkKeyScriptable>();

@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 
+#include "platform/core/MessageText.h"
+
 namespace platform {
 namespace detail {
 
@@ -17,7 +19,7 @@ public:
     BehaviourFieldContext(std::vector<LoadProblem>* problems, std::string file, std::string base)
         : problems_(problems), file_(std::move(file)), base_(std::move(base)) {}
     void Error(const std::string& message) override {
-        if (problems_) problems_->push_back(LoadProblem{file_, base_ + Path().substr(1), message});
+        if (problems_) AddProblem(*problems_, LoadProblem{file_, base_ + Path().substr(1), message});
     }
     SceneObject* ResolveObject(const std::string&) override { return nullptr; }
     Component* ResolveComponentId(const std::string&) override { return nullptr; }
@@ -57,7 +59,7 @@ public:
 
 private:
     void Problem(const std::string& path, const std::string& message) {
-        problems_.push_back(LoadProblem{file_, path, message});
+        AddProblem(problems_, LoadProblem{file_, path, message});
     }
     static std::string At(const std::string& path, const std::string& key) { return path + KeySegment(key); }
     static std::string At(const std::string& path, std::size_t i) { return path + IndexSegment(i); }
@@ -65,7 +67,7 @@ private:
     void Keys(const Json& obj, const std::string& path, std::initializer_list<const char*> allowed) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
-            if (!known) Problem(At(path, it.key()), "unknown key '" + it.key() + "'");
+            if (!known) Problem(At(path, it.key()), "unknown key '" + Echo(it.key()) + "'");
         }
     }
     bool Name(const Json& obj, const std::string& path, std::string& out) {
@@ -87,7 +89,7 @@ private:
         if (!obj.contains(key)) return;
         const Json& j = obj[key];
         if (!IsFinite(j)) {
-            Problem(At(path, key), j.is_number() ? std::string("out of range")
+            Problem(At(path, key), j.is_number() ? FloatRangeMessage(j)
                                                  : std::string("expected a number, found ") + j.type_name());
             return;
         }
@@ -133,8 +135,8 @@ private:
             if (!Name(j, p, def.name)) continue;
             def.nameHash = AnimatorHash(def.name);
             if (auto it = seen.find(def.nameHash); it != seen.end()) {
-                Problem(At(p, "name"), it->second == def.name ? "duplicate parameter '" + def.name + "'"
-                                                              : "parameter '" + def.name + "' has the same id as '" +
+                Problem(At(p, "name"), it->second == def.name ? "duplicate parameter '" + Echo(def.name) + "'"
+                                                              : "parameter '" + Echo(def.name) + "' has the same id as '" +
                                                                     it->second + "'; rename one");
                 continue;
             }
@@ -185,11 +187,11 @@ private:
         const std::string name = j.get<std::string>();
         const int index = c_.FindParameter(AnimatorHash(name));
         if (index < 0) {
-            Problem(path, "unknown parameter '" + name + "'");
+            Problem(path, "unknown parameter '" + Echo(name) + "'");
             return -1;
         }
         if (floatOnly && c_.parameters_[static_cast<std::size_t>(index)].type != AnimatorParamKind::Float) {
-            Problem(path, "parameter '" + name + "' is not a Float");
+            Problem(path, "parameter '" + Echo(name) + "' is not a Float");
             return -1;
         }
         return index;
@@ -206,7 +208,7 @@ private:
             AnimationClipDef clip;
             if (!Name(j, p, clip.name)) continue;
             if (FindClip(clip.name) >= 0) {
-                Problem(At(p, "name"), "duplicate clip '" + clip.name + "'");
+                Problem(At(p, "name"), "duplicate clip '" + Echo(clip.name) + "'");
                 continue;
             }
             if (!j.contains("length")) Problem(At(p, "length"), "a length in seconds is required");
@@ -274,7 +276,7 @@ private:
             return -1;
         }
         const int index = FindClip(j.get<std::string>());
-        if (index < 0) Problem(path, "unknown clip '" + j.get<std::string>() + "'");
+        if (index < 0) Problem(path, "unknown clip '" + Echo(j.get<std::string>()) + "'");
         return index;
     }
 
@@ -290,7 +292,7 @@ private:
             AnimatorLayerDef layer;
             if (!Name(j, p, layer.name)) continue;
             if (c_.FindLayer(layer.name) >= 0) {
-                Problem(At(p, "name"), "duplicate layer '" + layer.name + "'");
+                Problem(At(p, "name"), "duplicate layer '" + Echo(layer.name) + "'");
                 continue;
             }
             Number(j, p, "weight", layer.weight, 0.0f);
@@ -312,8 +314,8 @@ private:
                     st.nameHash = AnimatorHash(st.name);
                     if (auto it = seen.find(st.nameHash); it != seen.end()) {
                         Problem(At(stp, "name"), it->second == st.name
-                                                     ? "duplicate state '" + st.name + "'"
-                                                     : "state '" + st.name + "' has the same id as '" + it->second +
+                                                     ? "duplicate state '" + Echo(st.name) + "'"
+                                                     : "state '" + Echo(st.name) + "' has the same id as '" + it->second +
                                                            "'; rename one");
                     }
                     seen[st.nameHash] = st.name;
@@ -348,7 +350,7 @@ private:
         const std::string name = j.get<std::string>();
         for (std::size_t i = 0; i < layer.states.size(); ++i)
             if (!layer.states[i].name.empty() && layer.states[i].name == name) return static_cast<int>(i);
-        Problem(path, "unknown state '" + name + "' in layer '" + layer.name + "'");
+        Problem(path, "unknown state '" + Echo(name) + "' in layer '" + Echo(layer.name) + "'");
         return -1;
     }
 
@@ -451,7 +453,7 @@ private:
             const std::string name = j["type"].get<std::string>();
             const StateBehaviourType* type = StateBehaviourRegistry::Find(name);
             if (!type) {
-                Problem(At(p, "type"), "unknown state behaviour '" + name + "'");
+                Problem(At(p, "type"), "unknown state behaviour '" + Echo(name) + "'");
                 continue;
             }
             StateBehaviourDef def;
@@ -526,7 +528,7 @@ private:
                                                 {"Less", M::Less},       {"Equals", M::Equals}, {"NotEqual", M::NotEqual}};
         auto it = modes.find(mode);
         if (it == modes.end()) {
-            Problem(At(p, "mode"), "unknown condition mode '" + mode + "'");
+            Problem(At(p, "mode"), "unknown condition mode '" + Echo(mode) + "'");
             return;
         }
         c.mode = it->second;
@@ -542,7 +544,7 @@ private:
                                   : type == T::Trigger ? "If"
                                   : type == T::Float   ? "Greater or Less"
                                                        : "Equals, NotEqual, Greater or Less";
-            Problem(At(p, "mode"), "mode '" + mode + "' does not apply to parameter '" +
+            Problem(At(p, "mode"), "mode '" + Echo(mode) + "' does not apply to parameter '" +
                                        c_.parameters_[static_cast<std::size_t>(c.parameter)].name + "' (use " + allowed + ")");
             return;
         }
@@ -576,7 +578,7 @@ void ApplyBehaviourFields(const StateBehaviourType& type, StateBehaviour& behavi
         const StateBehaviourType* owner = nullptr;
         const FieldInfo* f = type.FindField(it.key(), &owner);
         if (!f) {
-            ctx.Error("unknown field '" + it.key() + "' of " + type.name);
+            ctx.Error("unknown field '" + Echo(it.key()) + "' of " + type.name);
             continue;
         }
         f->read(owner->SelfOf(behaviour), it.value(), ctx);
@@ -608,10 +610,10 @@ int AnimatorController::FindLayer(const std::string& name) const {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc, const std::string& file,
                                                                  std::vector<LoadProblem>& problems) {
     auto c = std::make_shared<AnimatorController>();
-    const std::size_t before = problems.size();
+    const std::size_t before = ProblemCount(problems);
     detail::ControllerParser parser(*c, file, problems);
     parser.Parse(doc);
-    if (problems.size() != before) return nullptr;
+    if (ProblemCount(problems) != before) return nullptr;
     return c;
 }
 
@@ -629,7 +631,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
 std::shared_ptr<AnimatorController> AnimatorController::LoadByName(const std::string& name, std::string& error) {
     const std::string path = Assets::PathOf("animators", name, ".controller.json");
     if (path.empty()) {
-        error = "'" + name + "' is not a valid controller name";
+        error = "'" + Echo(name) + "' is not a valid controller name";
         return nullptr;
     }
     std::string text;

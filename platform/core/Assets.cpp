@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/MessageText.h"
+
 namespace platform {
 namespace {
 std::string& RootSlot() {
@@ -91,7 +93,7 @@ std::shared_ptr<Asset> Assets::LoadAny(std::type_index type, const std::string& 
     auto hit = Cache().find(key);
     if (hit != Cache().end()) return hit->second;
     if (!IsSafeName(name)) {
-        error = "'" + name + "' is not a valid asset name";
+        error = "'" + Echo(name) + "' is not a valid asset name";
         return nullptr;
     }
     auto loader = Loaders().find(type);

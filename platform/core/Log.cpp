@@ -65,7 +65,10 @@ void Log::RemoveSink(ILogSink* sink) {
 
 void ConsoleLogSink::Write(LogLevel level, std::string_view text, bool) {
     std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-    std::fprintf(out, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+    // fwrite, not "%.*s": a text may hold a NUL, and printf would stop there.
+    std::fprintf(out, "[%s] ", LogLevelName(level));
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
     if (level != LogLevel::Info) std::fflush(out);
 }
 
@@ -77,7 +80,9 @@ FileLogSink::~FileLogSink() {
 
 void FileLogSink::Write(LogLevel level, std::string_view text, bool) {
     if (!file_) return;
-    std::fprintf(file_, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(file_, "[%s] ", LogLevelName(level));
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fputc('\n', file_);
     std::fflush(file_);
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/net/Json.h"
 
 namespace platform {
 namespace {
@@ -21,11 +23,13 @@ bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& err
         error = "cannot open " + path;
         return false;
     }
-    out = nlohmann::json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        error = path + ": not valid JSON";
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    JsonParseResult parsed = ParseJsonFile(text);
+    if (!parsed) {
+        error = path + ": not valid JSON: " + parsed.Describe();
         return false;
     }
+    out = std::move(parsed.value);
     return true;
 }
 

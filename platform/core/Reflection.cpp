@@ -4,9 +4,13 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
+#include "platform/net/Json.h"
 
 namespace platform {
 
@@ -16,15 +20,18 @@ std::string ReadContext::Path() const {
     return p;
 }
 
-std::string KeySegment(const std::string& key) {
-    const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-    if (plain) return "." + key;
-    return "[" + Json(key).dump() + "]";
-}
+std::string KeySegment(const std::string& key) { return JsonKeySegment(key); }
 
 std::string IndexSegment(std::size_t index) { return "[" + std::to_string(index) + "]"; }
+
+bool FitsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    if (j.is_number_float()) return std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+    // Every 64-bit integer is below FLT_MAX (3.4e38).
+    return true;
+}
+
+std::string FloatRangeMessage(const Json& j) { return j.dump() + " is out of range for a float"; }
 
 void ReportType(ReadContext& ctx, const char* expected, const Json& j) {
     ctx.Error(std::string("expected ") + expected + ", found " + j.type_name());
@@ -38,6 +45,11 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, ReadContext& ctx) {
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) {
             ctx.Error("expected a list of " + std::to_string(n) + " numbers");
+            return false;
+        }
+        if (!FitsFloat(j[i])) {
+            PathScope scope(ctx, IndexSegment(i));
+            ctx.Error(FloatRangeMessage(j[i]));
             return false;
         }
         out[i] = j[i].get<float>();
@@ -105,7 +117,7 @@ void FieldTraits<LayerMask>::Read(LayerMask& out, const Json& j, ReadContext& ct
             }
             const int layer = ProjectSettings::Current().NameToLayer(j[i].get<std::string>());
             if (layer < 0) {
-                ctx.Error("unknown layer '" + j[i].get<std::string>() + "'");
+                ctx.Error("unknown layer '" + Echo(j[i].get<std::string>()) + "'");
                 continue;
             }
             m.value |= 1u << layer;
@@ -127,7 +139,7 @@ void ReadObjectRef(Ref<SceneObject>& out, const Json& j, ReadContext& ctx) {
     }
     SceneObject* go = ctx.ResolveObject(j.get<std::string>());
     if (!go) {
-        ctx.Error("no object '" + j.get<std::string>() + "'");
+        ctx.Error("no object '" + Echo(j.get<std::string>()) + "'");
         return;
     }
     out = Ref<SceneObject>(go);
@@ -158,11 +170,11 @@ Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_inf
         if (Component* c = ctx.ResolveComponentId(object.substr(1))) {
             const TypeInfo* info = TypeRegistry::Find(std::type_index(type));
             if (info && info->isInstance && !info->isInstance(*c)) {
-                ctx.Error("component '" + object + "' is not a " + wanted);
+                ctx.Error("component '" + Echo(object) + "' is not a " + wanted);
                 return nullptr;
             }
             if (!info && !pick(c->GetSceneObject())) {
-                ctx.Error("component '" + object + "' is not a " + wanted);
+                ctx.Error("component '" + Echo(object) + "' is not a " + wanted);
                 return nullptr;
             }
             return c;
@@ -170,7 +182,7 @@ Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_inf
     }
     SceneObject* go = ctx.ResolveObject(object);
     if (!go) {
-        ctx.Error("no object '" + object + "'");
+        ctx.Error("no object '" + Echo(object) + "'");
         return nullptr;
     }
     if (!component.empty()) {
@@ -185,11 +197,11 @@ Component* ReadComponentRef(const Json& j, ReadContext& ctx, const std::type_inf
                 return c.get();
             }
         }
-        ctx.Error("object '" + object + "' has no " + component);
+        ctx.Error("object '" + Echo(object) + "' has no " + component);
         return nullptr;
     }
     Component* c = pick(*go);
-    if (!c) ctx.Error("object '" + object + "' has no " + wanted);
+    if (!c) ctx.Error("object '" + Echo(object) + "' has no " + wanted);
     return c;
 }
 
@@ -201,11 +213,11 @@ std::shared_ptr<Asset> ReadAsset(const Json& j, ReadContext& ctx, std::type_inde
     std::string error;
     const std::string name = j.get<std::string>();
     if (!Assets::HasLoader(type)) {
-        ctx.Error("assets of this kind cannot be loaded ('" + name + "')");
+        ctx.Error("assets of this kind cannot be loaded ('" + Echo(name) + "')");
         return nullptr;
     }
     auto asset = Assets::LoadAny(type, name, error);
-    if (!asset) ctx.Error("asset '" + name + "': " + error);
+    if (!asset) ctx.Error("asset '" + Echo(name) + "': " + error);
     return asset;
 }
 
@@ -222,7 +234,7 @@ void ReadRecord(void* self, const TypeInfo* info, const Json& j, ReadContext& ct
         PathScope scope(ctx, KeySegment(it.key()));
         const FieldInfo* f = info->FindField(it.key());
         if (!f) {
-            ctx.Error("unknown field '" + it.key() + "' of " + info->name);
+            ctx.Error("unknown field '" + Echo(it.key()) + "' of " + info->name);
             continue;
         }
         f->read(self, it.value(), ctx);
@@ -263,7 +275,7 @@ bool ReadEnumValue(const EnumInfo* info, const Json& j, std::int64_t& out, ReadC
                 return true;
             }
         }
-        ctx.Error("'" + j.get<std::string>() + "' is not a value of " + info->name);
+        ctx.Error("'" + Echo(j.get<std::string>()) + "' is not a value of " + info->name);
         return false;
     }
     ReportType(ctx, "an enumeration value (a name or a number)", j);

@@ -195,11 +195,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     }
 };
 
+// A float field refuses a number a float cannot hold: converting 1e308 would
+// give infinity (undefined behaviour, in fact), never what the author meant.
+bool FitsFloat(const Json& j);
+std::string FloatRangeMessage(const Json& j);  // "1e+308 is out of range for a float"
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(T& out, const Json& j, ReadContext& ctx) {
-        if (j.is_number()) out = j.get<T>();
-        else ReportType(ctx, "a number", j);
+        if (!j.is_number()) ReportType(ctx, "a number", j);
+        else if (std::is_same_v<T, float> && !FitsFloat(j)) ctx.Error(FloatRangeMessage(j));
+        else out = j.get<T>();
     }
 };
 
@@ -353,7 +359,7 @@ struct ArgTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 template <class T>
 struct ArgTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Parse(const Json& j, Value& out, ReadContext&) {
-        if (!j.is_number()) return false;
+        if (!j.is_number() || (std::is_same_v<T, float> && !FitsFloat(j))) return false;
         out = j.get<double>();
         return true;
     }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/Transform.h"
 #include "platform/net/Json.h"
 
@@ -61,7 +62,7 @@ public:
     std::vector<LoadProblem> problems;
 
     void Problem(const std::string& file, const std::string& path, const std::string& message) {
-        problems.push_back(LoadProblem{file, path, message});
+        AddProblem(problems, LoadProblem{file, path, message});
     }
 
     Scope& NewScope(const std::string& file, SceneObject* root) {
@@ -92,6 +93,34 @@ public:
         return nullptr;
     }
 
+    static SceneObject* ResolveAmong(const std::vector<SceneObject*>& roots, const std::string& ref) {
+        if (ref.empty() || ref[0] == '#') return nullptr;
+        const auto slash = ref.find('/');
+        const std::string first = ref.substr(0, slash);
+        for (SceneObject* o : roots) {
+            if (!o->IsAlive() || o->GetName() != first) continue;
+            if (slash == std::string::npos) return o;
+            if (Transform* t = o->GetTransform().Find(ref.substr(slash + 1))) return &t->GetSceneObject();
+        }
+        return nullptr;
+    }
+
+    // "'B' -> 'A' -> 'B'": `object` would become the child of `target`,
+    // which already sits under `object`. Long chains name their first links.
+    static std::string CycleText(SceneObject& object, SceneObject& target) {
+        constexpr int kNamed = 8;
+        std::string text = "'" + Echo(object.GetName()) + "'";
+        int named = 0;
+        for (Transform* t = &target.GetTransform(); t; t = t->GetParent()) {
+            const bool closes = t == &object.GetTransform();
+            if (closes || named < kNamed) text += " \u2192 '" + Echo(t->GetSceneObject().GetName()) + "'";
+            else if (named == kNamed) text += " \u2192 \u2026";
+            if (closes) break;
+            ++named;
+        }
+        return text;
+    }
+
     Component* ResolveComponent(Scope& scope, const std::string& id) {
         auto it = scope.componentIds.find(id);
         return it == scope.componentIds.end() ? nullptr : it->second;
@@ -109,7 +138,7 @@ public:
         static const std::set<std::string> kKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
                                                     "scale", "parent", "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!kKeys.count(it.key())) Problem(file, path + KeySegment(it.key()), "unknown key '" + it.key() + "'");
+            if (!kKeys.count(it.key())) Problem(file, path + KeySegment(it.key()), "unknown key '" + Echo(it.key()) + "'");
         }
         std::string name = "SceneObject";
         if (j.contains("name")) {
@@ -163,7 +192,7 @@ public:
         }
         const std::string id = j["id"].get<std::string>();
         if (scope.objectIds.count(id) || scope.componentIds.count(id)) {
-            Problem(file, path + ".id", "duplicate id '" + id + "'");
+            Problem(file, path + ".id", "duplicate id '" + Echo(id) + "'");
             return;
         }
         scope.objectIds[id] = &go;
@@ -177,7 +206,7 @@ public:
             PathScope s(ctx, ".tag");
             if (!j["tag"].is_string()) ReportType(ctx, "a tag name", j["tag"]);
             else if (!ProjectSettings::Current().IsTag(j["tag"].get<std::string>()))
-                ctx.Error("tag '" + j["tag"].get<std::string>() + "' is not defined in the project settings");
+                ctx.Error("tag '" + Echo(j["tag"].get<std::string>()) + "' is not defined in the project settings");
             else go.SetTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) {
@@ -185,7 +214,7 @@ public:
             const Json& l = j["layer"];
             if (l.is_string()) {
                 const int layer = ProjectSettings::Current().NameToLayer(l.get<std::string>());
-                if (layer < 0) ctx.Error("unknown layer '" + l.get<std::string>() + "'");
+                if (layer < 0) ctx.Error("unknown layer '" + Echo(l.get<std::string>()) + "'");
                 else go.SetLayer(layer);
             } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
                 go.SetLayer(l.get<int>());
@@ -248,7 +277,7 @@ public:
             } else {
                 const std::string id = c["id"].get<std::string>();
                 if (scope.objectIds.count(id) || scope.componentIds.count(id)) {
-                    Problem(file, path + ".id", "duplicate id '" + id + "'");
+                    Problem(file, path + ".id", "duplicate id '" + Echo(id) + "'");
                 } else {
                     scope.componentIds[id] = comp;
                 }
@@ -266,7 +295,7 @@ public:
         static const std::set<std::string> kKeys = {"template", "id", "name", "tag", "layer", "active", "position",
                                                     "rotation", "scale", "parent", "overrides", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!kKeys.count(it.key())) Problem(file, path + KeySegment(it.key()), "unknown key '" + it.key() + "'");
+            if (!kKeys.count(it.key())) Problem(file, path + KeySegment(it.key()), "unknown key '" + Echo(it.key()) + "'");
         }
         if (!j["template"].is_string()) {
             Problem(file, path + ".template", "expected a template name");
@@ -280,7 +309,7 @@ public:
         std::string error;
         std::shared_ptr<Template> tmpl = Assets::Load<Template>(name, error);
         if (!tmpl) {
-            Problem(file, path + ".template", "template '" + name + "': " + error);
+            Problem(file, path + ".template", "template '" + Echo(name) + "': " + error);
             return nullptr;
         }
         SceneObject* root = InstantiateTemplate(*tmpl, parent, depth + 1);
@@ -308,7 +337,7 @@ public:
                         target = t ? &t->GetSceneObject() : nullptr;
                     }
                     if (!target) {
-                        Problem(file, opath, "the template has no child '" + it.key() + "'");
+                        Problem(file, opath, "the template has no child '" + Echo(it.key()) + "'");
                         continue;
                     }
                     if (!it.value().is_object()) {
@@ -330,7 +359,7 @@ public:
                             }
                         }
                         if (!found) {
-                            Problem(file, cpath, "'" + target->GetName() + "' has no " + ct.key());
+                            Problem(file, cpath, "'" + Echo(target->GetName()) + "' has no " + ct.key());
                             continue;
                         }
                         if (!ct.value().is_object()) {
@@ -355,14 +384,24 @@ public:
 
     // Passes 2 and 3: parents by reference, then field values.
     void Resolve() {
+        // A reference names an object by its path in the file; once an
+        // earlier "parent" has moved that object, the path from the current
+        // roots no longer finds it, so the roots as written are asked too
+        // (this is how A -> B, B -> A is found to be a cycle).
+        std::vector<SceneObject*> writtenRoots;
+        if (!parents_.empty()) {
+            for (const auto& o : scene_.Objects())
+                if (o->IsAlive() && !o->GetTransform().GetParent()) writtenRoots.push_back(o.get());
+        }
         for (PendingParent& p : parents_) {
             SceneObject* target = Resolve(*p.scope, p.ref);
+            if (!target && !p.scope->templateRoot) target = ResolveAmong(writtenRoots, p.ref);
             if (!target) {
-                Problem(p.file, p.path, "no object '" + p.ref + "'");
+                Problem(p.file, p.path, "no object '" + Echo(p.ref) + "'");
                 continue;
             }
             if (target->GetTransform().IsChildOf(p.object->GetTransform())) {
-                Problem(p.file, p.path, "an object cannot be the child of its own child");
+                Problem(p.file, p.path, "the parents form a cycle: " + CycleText(*p.object, *target));
                 continue;
             }
             p.object->GetTransform().SetParent(&target->GetTransform(), false);
@@ -385,7 +424,7 @@ public:
                     const TypeInfo* owner = nullptr;
                     const FieldInfo* field = f.type->FindField(key, &owner);
                     if (!field) {
-                        ctx.Error("unknown field '" + key + "' of " + f.type->name);
+                        ctx.Error("unknown field '" + Echo(key) + "' of " + f.type->name);
                         continue;
                     }
                     void* ownerSelf = owner == f.type ? self : owner->SelfOf(*f.component);
@@ -420,16 +459,35 @@ std::string UnknownComponentTypeMessage(const std::string& typeName) {
     for (const auto& [old, current] : kRenamed)
         if (typeName == old)
             return "unknown component type '" + typeName + "' (renamed: use '" + std::string(current) + "')";
-    return "unknown component type '" + typeName + "'";
+    return "unknown component type '" + Echo(typeName) + "'";
+}
+
+std::string LoadProblem::ToString() const {
+    if (more > 0) return file + ": \u2026 and " + GroupedCount(more) + " more problem" + (more == 1 ? "" : "s");
+    return file + ": " + path + ": " + message;
+}
+
+void AddProblem(std::vector<LoadProblem>& problems, LoadProblem problem) {
+    if (problems.size() < kListedProblems) {
+        problems.push_back(std::move(problem));
+        return;
+    }
+    if (problems.back().more == 0) problems.push_back(LoadProblem{std::move(problem.file), "$", {}, 0});
+    ++problems.back().more;
+}
+
+std::size_t ProblemCount(const std::vector<LoadProblem>& problems) {
+    if (!problems.empty() && problems.back().more > 0) return problems.size() - 1 + problems.back().more;
+    return problems.size();
 }
 
 bool ParseJsonDocument(const std::string& text, const std::string& file, Json& out, LoadProblem& problem) {
     // ParseJson turns every parser exception (a number too large for a double
     // too, not only syntax) into an error and refuses deep nesting, which the
     // recursive copies of field values could not survive.
-    JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
-        problem = LoadProblem{file, "$", "not valid JSON: " + parsed.error};
+        problem = LoadProblem{file, parsed.path, "not valid JSON: " + parsed.error};
         return false;
     }
     out = std::move(parsed.value);
@@ -439,7 +497,7 @@ bool ParseJsonDocument(const std::string& text, const std::string& file, Json& o
 std::shared_ptr<Template> Template::LoadByName(const std::string& name, std::string& error) {
     const std::string path = Assets::PathOf("templates", name, ".template.json");
     if (path.empty()) {
-        error = "'" + name + "' is not a valid template name";
+        error = "'" + Echo(name) + "' is not a valid template name";
         return nullptr;
     }
     std::string text;

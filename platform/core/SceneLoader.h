@@ -19,8 +19,10 @@
 // object.
 //
 // Loading reports every problem (unknown component or field, wrong value type,
-// dangling reference, duplicate id, ...) with the file and the JSON path, and
-// refuses the scene rather than building half of it.
+// dangling reference, duplicate id, parent cycle, ...) with the file and the
+// JSON path, and refuses the scene rather than building half of it. Long
+// lists are clipped to their first problems and a count of the rest.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +41,18 @@ struct LoadProblem {
     std::string file;
     std::string path;  // JSON path, "$" for the document
     std::string message;
-    std::string ToString() const { return file + ": " + path + ": " + message; }
+    // Non-zero for the entry that closes a clipped list: the number of
+    // problems found after the listed ones ("… and 999,950 more problems").
+    std::size_t more = 0;
+    std::string ToString() const;
 };
+
+// Adds a problem to a list that keeps the first kListedProblems in full and
+// then only counts: its last entry becomes a `more` entry. A file with a
+// million bad entries then costs neither a million lines nor their memory.
+void AddProblem(std::vector<LoadProblem>& problems, LoadProblem problem);
+// The number of problems a list stands for, counted ones included.
+std::size_t ProblemCount(const std::vector<LoadProblem>& problems);
 
 class Template final : public Asset {
 public:
@@ -69,7 +81,9 @@ public:
                                    const Quaternion& rotation, Transform* parent = nullptr);
 };
 
-// Parses JSON text; on failure fills a problem with the line and column.
+// Parses JSON text by the rule for our own files (ParseJsonFile: no repeated
+// key, no NUL byte); on failure fills a problem with the line and column, or
+// the JSON path of a repeated key.
 bool ParseJsonDocument(const std::string& text, const std::string& file, Json& out, LoadProblem& problem);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/Reflection.h"
 #include "platform/net/Json.h"
 
@@ -26,8 +27,12 @@ constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
 class Parser {
 public:
     std::vector<std::string> problems;
+    std::size_t more = 0;  // problems found after the listed ones
 
-    void Problem(const std::string& path, const std::string& message) { problems.push_back(path + ": " + message); }
+    void Problem(const std::string& path, const std::string& message) {
+        if (problems.size() < kListedProblems) problems.push_back(path + ": " + message);
+        else ++more;
+    }
 
     // Positions, axis values and durations are floats: a larger double
     // (1e300) would not convert (undefined; infinite in practice).
@@ -70,7 +75,7 @@ public:
     void Keys(const Json& obj, const std::string& path, std::initializer_list<const char*> allowed) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-                Problem(path + KeySegment(it.key()), "unknown key '" + it.key() + "'");
+                Problem(path + KeySegment(it.key()), "unknown key '" + Echo(it.key()) + "'");
         }
     }
 
@@ -176,9 +181,9 @@ std::string Join(const std::vector<std::string>& lines, const std::string& prefi
 std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, std::string& error) {
     // Every parser exception is an error here (a number too large for a
     // double as well as bad syntax), and so is nesting deeper than kMaxJsonDepth.
-    JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
-        error = "$: not valid JSON: " + parsed.error;
+        error = parsed.path + ": not valid JSON: " + parsed.error;
         return nullptr;
     }
     Json doc = std::move(parsed.value);
@@ -214,6 +219,7 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
         }
     }
     if (!p.problems.empty()) {
+        if (p.more > 0) p.problems.push_back("\u2026 and " + GroupedCount(p.more) + " more problem" + (p.more == 1 ? "" : "s"));
         error = Join(p.problems, "");
         return nullptr;
     }

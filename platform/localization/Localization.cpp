@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/Json.h"
 #include "platform/localization/RtlShaper.h"
 
 namespace platform {
@@ -61,8 +62,12 @@ const Table* TableOf(const std::string& name) {
     if (!Assets::ReadText(path, text, error)) {
         Log::Warning("Localization: cannot read " + path + ": " + error);
     } else {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
+        JsonParseResult parsed = ParseJsonFile(text);
+        nlohmann::json& doc = parsed.value;
+        if (!parsed) {
+            Log::Warning("Localization: " + path + ": not valid JSON: " + parsed.Describe() +
+                         "; the language has no terms");
+        } else if (!doc.is_object()) {
             Log::Warning("Localization: " + path + " is not a JSON object; the language has no terms");
         } else {
             if (doc.contains("code") && doc["code"].is_string()) table->code = doc["code"].get<std::string>();

@@ -78,9 +78,9 @@ bool Device::LoadProfile(const std::string& path) {
 }
 
 bool Device::LoadProfileJson(std::string_view text, const std::string& source) {
-    JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
-        Log::Warning("Device profile " + source + ": " + parsed.error);
+        Log::Warning("Device profile " + source + ": " + parsed.Describe());
         return false;
     }
     // Read into a copy and take the values that pass their checks.

@@ -6,6 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/MessageText.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ bool ConstraintByName(const Json& j, PhysicsBodyConstraints& out, ReadContext& c
             return true;
         }
     }
-    ctx.Error("unknown constraint '" + name + "'");
+    ctx.Error("unknown constraint '" + Echo(name) + "'");
     return false;
 }
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/physics/TriangleMesh.h"
 
 #include <cmath>
+#include <limits>
+
+#include "platform/net/Json.h"
+#include "platform/core/MessageText.h"
 
 namespace platform {
 
@@ -42,6 +46,13 @@ std::shared_ptr<TriangleMesh> TriangleMesh::FromJson(const nlohmann::json& j, st
             error = "vertex " + std::to_string(i) + " is not a list of three numbers";
             return nullptr;
         }
+        for (std::size_t k = 0; k < 3; ++k) {
+            // A coordinate beyond a float would become infinite.
+            if (std::fabs(v[k].get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
+                error = "vertex " + std::to_string(i) + ": " + v[k].dump() + " is out of range for a float";
+                return nullptr;
+            }
+        }
         mesh->vertices.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     }
     const auto& is = j["indices"];
@@ -66,17 +77,17 @@ namespace {
 std::shared_ptr<TriangleMesh> LoadMesh(const std::string& name, std::string& error) {
     const std::string path = Assets::PathOf("meshes", name, ".mesh.json");
     if (path.empty()) {
-        error = "unsafe mesh name '" + name + "'";
+        error = "unsafe mesh name '" + Echo(name) + "'";
         return nullptr;
     }
     std::string text;
     if (!Assets::ReadText(path, text, error)) return nullptr;
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
+    const JsonParseResult parsed = ParseJsonFile(text);
+    if (!parsed) {
+        error = path + ": not valid JSON: " + parsed.Describe();
         return nullptr;
     }
-    auto mesh = TriangleMesh::FromJson(j, error);
+    auto mesh = TriangleMesh::FromJson(parsed.value, error);
     if (!mesh) {
         error = path + ": " + error;
         return nullptr;

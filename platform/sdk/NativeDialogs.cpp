@@ -87,9 +87,9 @@ bool NativeDialogs::SetDefaultAnswer(NativeDialogKind kind, std::optional<Messag
 }
 
 bool NativeDialogs::LoadAnswersJson(std::string_view text, const std::string& source) {
-    JsonParseResult parsed = ParseJson(text);
+    JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
-        Log::Warning("Native dialog answers " + source + ": " + parsed.error);
+        Log::Warning("Native dialog answers " + source + ": " + parsed.Describe());
         return false;
     }
     if (!parsed.value.is_object()) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/MessageText.h"
+
 namespace platform {
 
 namespace {
@@ -44,7 +46,7 @@ std::shared_ptr<Sprite> Sprite::Create(const std::string& name, const std::strin
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& name, std::string& error) {
     if (!Assets::IsSafeName(name)) {
-        error = "the sprite name '" + name + "' is not a safe asset name";
+        error = "the sprite name '" + Echo(name) + "' is not a safe asset name";
         return nullptr;
     }
     for (const char* ext : {".png", ".jpg", ".jpeg"}) {

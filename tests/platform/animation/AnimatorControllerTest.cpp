@@ -64,7 +64,7 @@ TEST(AnimatorController, BrokenFilesAreRefusedWithTheJsonPathOfEachProblem) {
         {R"({"layers": [{"name": "B", "defaultState": "Q", "states": [{"name": "A"}]}]})", "$.layers[0].defaultState: unknown state 'Q' in layer 'B'"},
         // Doubles a float cannot hold: they would come out infinite.
         {R"({"clips": [{"name": "C", "length": 1e300}], "layers": [{"name": "B", "states": [{"name": "A", "clip": "C"}]}]})",
-         "$.clips[0].length: out of range"},
+         "$.clips[0].length: 1e+300 is out of range for a float"},
         {R"({"clips": [{"name": "C", "length": 1, "rootMotion": {"velocity": [0, 0, -1e39]}}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",
          "$.clips[0].rootMotion.velocity: expected a list of 3 numbers"},
         {R"({"parameters": [{"name": "F", "type": "Float", "default": 1e300}], "layers": [{"name": "B", "states": [{"name": "A"}]}]})",

@@ -2,6 +2,7 @@
 // scripted input timeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -195,6 +196,8 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
         {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[1e300, 0]]}}]})", "$.events[0].touch.points[0]: expected a point"},
         {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[-3e38, 0], [3e38, 0]]}}]})",
          "$.events[0].touch.points[1]: the stroke is too long"},
+        {R"({"events": [{"time": 0, "time": 2, "press": ["Jump"]}]})",
+         "$.events[0].time: not valid JSON: the key 'time' appears twice in one object"},
         {"[]", "$: an input timeline holds an object"},
         {R"({"events": {}})", "$.events: expected a list of events"},
         {R"({"events": [], "speed": 2})", "$.speed: unknown key 'speed'"},
@@ -218,6 +221,18 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
         EXPECT_EQ(t, nullptr) << c.json;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "expected '" << c.expected << "', got: " << error;
     }
+}
+
+TEST(InputTimeline, ANulByteIsRefusedAndLongListsOfProblemsAreCounted) {
+    std::string error;
+    EXPECT_EQ(InputTimeline::FromText(std::string("{\"events\": []}\0junk", 20), error), nullptr);
+    EXPECT_EQ(error, "$: not valid JSON: a NUL byte at line 1, column 15 (byte 14 of 20); a JSON file holds text only");
+    std::string events;
+    for (int i = 0; i < 1000; ++i) events += std::string(i ? "," : "") + R"({"time": -1, "press": ["Jump"]})";
+    error.clear();
+    EXPECT_EQ(InputTimeline::FromText(R"({"events": [)" + events + "]}", error), nullptr);
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 50) << "50 problems and the count of the rest";
+    EXPECT_EQ(error.substr(error.rfind('\n') + 1), "\xE2\x80\xA6 and 950 more problems");
 }
 
 TEST(InputTimeline, LoadFileNamesTheFileInEveryProblem) {

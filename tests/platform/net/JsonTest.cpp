@@ -29,6 +29,54 @@ TEST(ParseJson, ReportsBadInputAsErrorTextWithoutThrowing) {
     }
 }
 
+TEST(ParseJsonFile, RefusesWhatPeerDocumentsMayHold) {
+    struct Case {
+        std::string text;
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a": 1, "a": 2})", "$.a", "the key 'a' appears twice in one object"},
+        {R"({"a": [{}, {"b": {"c": 1, "c": 1}}]})", "$.a[1].b.c", "the key 'c' appears twice in one object"},
+        {R"([[1], {"x y": 0, "x y": 0}])", "$[1][\"x y\"]", "the key 'x y' appears twice in one object"},
+        {std::string("{\"a\": 1}\0{\"a\": 2}", 17), "$",
+         "a NUL byte at line 1, column 9 (byte 8 of 17); a JSON file holds text only"},
+    };
+    for (const Case& c : cases) {
+        const JsonParseResult file = ParseJsonFile(c.text);
+        EXPECT_FALSE(file.ok) << c.text;
+        EXPECT_EQ(file.path, c.path) << c.text;
+        EXPECT_EQ(file.error, c.error) << c.text;
+        EXPECT_TRUE(file.value.is_null());
+        // Peers keep the library's rule: the last value of a repeated key, and
+        // the end of the document at a NUL.
+        EXPECT_TRUE(ParseJson(c.text).ok) << c.text;
+    }
+    EXPECT_EQ(ParseJson(R"({"a": 1, "a": 2})").value["a"], 2);
+}
+
+TEST(ParseJsonFile, ParsesLikeThePeerRuleOtherwise) {
+    const std::vector<std::string> good = {"\xEF\xBB\xBF[1,2]", R"({"a": {"k": 1}, "b": {"k": 1}, "s": "\u0000"})",
+                                           "-0.5e-3", R"({"big": 1e308, "n": 18446744073709551615})"};
+    for (const auto& text : good) {
+        const JsonParseResult file = ParseJsonFile(text);
+        ASSERT_TRUE(file.ok) << text << ": " << file.error;
+        EXPECT_EQ(file.value, ParseJson(text).value) << text;
+    }
+    const std::vector<std::string> bad = {"", "{", "[1,2", "{\"a\":1} trailing", "1E881",
+                                          std::string(300, '[') + std::string(300, ']')};
+    for (const auto& text : bad) {
+        const JsonParseResult file = ParseJsonFile(text);
+        EXPECT_FALSE(file.ok) << text;
+        EXPECT_EQ(file.error, ParseJson(text).error) << text;
+    }
+    // An unterminated 1 MB text is not quoted back whole.
+    const JsonParseResult open = ParseJsonFile("[\"" + std::string(1'000'000, 'z'));
+    EXPECT_FALSE(open.ok);
+    EXPECT_LT(open.error.size(), 300u) << open.error.substr(0, 300);
+    EXPECT_NE(open.error.find("(1,000,001 bytes)"), std::string::npos) << open.error;
+}
+
 TEST(ParseJson, RefusesNestingBeyondTheLimitButNotBracketsInsideStrings) {
     const std::string deep = std::string(300, '[') + std::string(300, ']');
     auto refused = ParseJson(deep);
