@@ -50,7 +50,7 @@ void Adds::Start() { StartRoutine(StartUp()); }
 
 platform::Routine Adds::StartUp() {
     platform::Log::Enabled(false);
-    if (platform::Device* device = platform::Device::Current()) device->SetSleepTimeout(platform::kSleepNever);
+    platform::Device::Current().SetSleepTimeout(platform::kSleepNever);
     platform::KeepAcrossLoads(GetSceneObject());
     if (Ads == AdsPercentage::P50) smartType = SmartType::Single;
     co_await platform::Seconds(kBannerDelaySeconds);
@@ -69,8 +69,7 @@ int Adds::MemoryNeededMb(Memory tier) {
 }
 
 void Adds::GetMemory() {
-    const platform::Device* device = platform::Device::Current();
-    deviceMem = device ? device->SystemMemoryMb() : 0;
+    deviceMem = platform::Device::Current().SystemMemoryMb();
     const int needed = MemoryNeededMb(LowMemoryDevice);
     if (needed >= 0) deviceMemNeeded = needed;
 }
@@ -148,8 +147,7 @@ void Adds::AdImpressionDetected() {
 }
 
 bool Adds::IsPortrait() const {
-    const platform::Device* device = platform::Device::Current();
-    return device && device->Orientation() == platform::ScreenOrientation::Portrait;
+    return platform::Device::Current().Orientation() == platform::ScreenOrientation::Portrait;
 }
 
 bool Adds::isIpad() const { return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Tablet; }

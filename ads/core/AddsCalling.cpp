@@ -35,7 +35,7 @@ bool InterstitialReady(IAdsInterface* network) { return network && network->IsIn
 bool RewardedReady(IAdsInterface* network) { return network && network->IsRewardedLoaded(); }
 
 void OpenAddress(const std::string& address) {
-    if (platform::Device* device = platform::Device::Current()) device->OpenURL(address);
+    platform::Device::Current().OpenURL(address);
 }
 
 }  // namespace

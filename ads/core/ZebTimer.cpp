@@ -21,8 +21,7 @@ void ZebTimer::Awake() {
 }
 
 bool ZebTimer::HasFocus() const {
-    const platform::Device* device = platform::Device::Current();
-    return hasFocus_ && (!device || device->HasFocus());
+    return hasFocus_ && platform::Device::Current().HasFocus();
 }
 
 void ZebTimer::TimerRunning() {

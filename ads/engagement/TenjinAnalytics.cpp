@@ -17,7 +17,6 @@ void TenjinAnalytics::Awake() {
     } else {
         _Instance = this;
     }
-    if (!platform::TenjinSim::Current()) ownedTenjin_ = std::make_unique<platform::TenjinSim>();
 }
 
 void TenjinAnalytics::Start() { StartRoutine(StartUp()); }

@@ -1,8 +1,7 @@
 #pragma once
 // Tenjin attribution for the ad framework: connects 0.1 s of game time after
 // it first runs, with the key AddIds::TenjinSdkId (a secret: never logged).
-// Uses the process's Tenjin service (platform::TenjinSim); when none runs at
-// creation, this component starts one and owns it for its life.
+// Uses the engine's Tenjin service (platform::TenjinSim).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +38,6 @@ public:
 private:
     platform::Routine StartUp();
 
-    std::unique_ptr<platform::TenjinSim> ownedTenjin_;
     static inline platform::Ref<TenjinAnalytics> _Instance;
 };
 

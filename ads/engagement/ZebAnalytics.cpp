@@ -10,7 +10,6 @@ ZebAnalytics::~ZebAnalytics() = default;
 
 void ZebAnalytics::Awake() {
     if (!Instance()) _Instance = this;
-    if (!platform::FirebaseAnalyticsSim::Current()) ownedFirebase_ = std::make_unique<platform::FirebaseAnalyticsSim>();
 }
 
 void ZebAnalytics::Start() { StartRoutine(StartUp()); }
@@ -21,7 +20,7 @@ platform::Routine ZebAnalytics::StartUp() {
 }
 
 platform::FirebaseAnalyticsSim* ZebAnalytics::Firebase() const {
-    return ownedFirebase_ ? ownedFirebase_.get() : platform::FirebaseAnalyticsSim::Current();
+    return &platform::FirebaseAnalyticsSim::Current();
 }
 
 void ZebAnalytics::InitCrashlytics() {

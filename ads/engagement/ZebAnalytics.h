@@ -1,7 +1,6 @@
 #pragma once
 // Firebase Analytics for the ad framework: plain events by cleaned name.
-// Uses the process's Firebase service (platform::FirebaseAnalyticsSim); when
-// none runs at creation, this component starts one and owns it for its life.
+// Uses the engine's Firebase service (platform::FirebaseAnalyticsSim).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +37,6 @@ private:
     platform::Routine StartUp();
     platform::FirebaseAnalyticsSim* Firebase() const;
 
-    std::unique_ptr<platform::FirebaseAnalyticsSim> ownedFirebase_;
     static inline platform::Ref<ZebAnalytics> _Instance;
 };
 

@@ -12,7 +12,7 @@ void ZebHaptics::Awake() {
 }
 
 void ZebHaptics::Start() {
-    if (auto* vibration = platform::Vibration::Current()) vibration->Init();
+    platform::Vibration::Current().Init();
 }
 
 void ZebHaptics::PlayHaptics(VibrationTypes vibrationType, int Loops, bool RunUntilStopped) {
@@ -42,8 +42,7 @@ platform::Routine ZebHaptics::Vibrate(VibrationTypes type, int loops, bool until
 
 void ZebHaptics::PlayVibration(VibrationTypes vibrationTypes) {
     if (!platform::Application::IsMobilePlatform()) return;
-    platform::Vibration* vibration = platform::Vibration::Current();
-    if (!vibration) return;
+    platform::Vibration* vibration = &platform::Vibration::Current();
     const double now = platform::Time::UnscaledTime();
     switch (vibrationTypes) {
         case VibrationTypes::ButtonClick: vibration->Vibrate(50, now); break;
