@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -22,7 +23,9 @@ public:
     static void Describe(platform::TypeBuilder<AdLoadingPrompt>& t);
 
 private:
-    static inline platform::Ref<AdLoadingPrompt> _Instance;
+    using Accessor = platform::SingleInstance<AdLoadingPrompt, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::NewcomerDestroysItselfNow>;
+    static inline platform::InstanceField<AdLoadingPrompt> _Instance;
 };
 
 }  // namespace ads

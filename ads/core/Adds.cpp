@@ -38,11 +38,7 @@ void Adds::EnsureAdmobAppId() {
 void Adds::Awake() {
     AddIds::EnsureLoaded();
     EnsureAdmobAppId();
-    if (Adds* existing = Instance(); existing && existing != this) {
-        platform::Destroy(&GetSceneObject());
-    } else {
-        _Instance = this;
-    }
+    Accessor::Register(_Instance, this);  // a newcomer goes at the end of the frame
     GetMemory();
 }
 

@@ -51,7 +51,7 @@ void AddsCalling::ResetRunState() {
 void AddsCalling::Awake() {
     AddIds::EnsureLoaded();
     Adds::EnsureAdmobAppId();
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void AddsCalling::Start() {

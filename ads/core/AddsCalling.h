@@ -21,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -141,7 +142,9 @@ private:
     void StartAdsWithADLoading(float time, bool ConsiderTime);
     void ShowRewardedAdsNoCallback() { ShowRewardedAds({}); }
 
-    static inline platform::Ref<AddsCalling> _Instance;
+    using Accessor = platform::SingleInstance<AddsCalling, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<AddsCalling> _Instance;
 };
 
 }  // namespace ads

@@ -16,7 +16,7 @@ constexpr double kCoolDownLead = 3.1;
 }  // namespace
 
 void ZebTimer::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
     tempTime = TimeToEnd;
 }
 

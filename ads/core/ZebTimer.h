@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -47,7 +48,9 @@ private:
     bool HasFocus() const;
 
     bool hasFocus_ = true;
-    static inline platform::Ref<ZebTimer> _Instance;
+    using Accessor = platform::SingleInstance<ZebTimer, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebTimer> _Instance;
 };
 
 }  // namespace ads

@@ -12,11 +12,8 @@ TenjinAnalytics::~TenjinAnalytics() = default;
 
 void TenjinAnalytics::Awake() {
     AddIds::EnsureLoaded();
-    if (TenjinAnalytics* existing = Instance(); existing && existing != this) {
+    if (!Accessor::Register(_Instance, this))
         platform::Log::Info("Double TenjinAnalytics Instance" + GetSceneObject().GetName());
-    } else {
-        _Instance = this;
-    }
 }
 
 void TenjinAnalytics::Start() { StartRoutine(StartUp()); }

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/sdk/TenjinSim.h"
 
 namespace ads {
@@ -38,7 +39,9 @@ public:
 private:
     platform::Routine StartUp();
 
-    static inline platform::Ref<TenjinAnalytics> _Instance;
+    using Accessor = platform::SingleInstance<TenjinAnalytics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<TenjinAnalytics> _Instance;
 };
 
 }  // namespace ads

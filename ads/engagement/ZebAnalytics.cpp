@@ -9,7 +9,7 @@ ZebAnalytics::ZebAnalytics() = default;
 ZebAnalytics::~ZebAnalytics() = default;
 
 void ZebAnalytics::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void ZebAnalytics::Start() { StartRoutine(StartUp()); }

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/sdk/FirebaseAnalyticsSim.h"
 
 namespace ads {
@@ -37,7 +38,9 @@ private:
     platform::Routine StartUp();
     platform::FirebaseAnalyticsSim* Firebase() const;
 
-    static inline platform::Ref<ZebAnalytics> _Instance;
+    using Accessor = platform::SingleInstance<ZebAnalytics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebAnalytics> _Instance;
 };
 
 }  // namespace ads

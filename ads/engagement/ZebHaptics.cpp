@@ -5,10 +5,10 @@
 
 namespace ads {
 
-platform::Ref<ZebHaptics> ZebHaptics::Instance() { return _Instance; }
+platform::Ref<ZebHaptics> ZebHaptics::Instance() { return Accessor::Get(_Instance); }
 
 void ZebHaptics::Awake() {
-    if (!_Instance) _Instance = platform::Ref<ZebHaptics>(this);
+    Accessor::Register(_Instance, this);
 }
 
 void ZebHaptics::Start() {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -44,7 +45,9 @@ private:
     static constexpr float kRepeatSpacing = 0.5f;
     platform::Routine Vibrate(VibrationTypes type, int loops, bool untilStopped);
 
-    static inline platform::Ref<ZebHaptics> _Instance;
+    using Accessor = platform::SingleInstance<ZebHaptics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebHaptics> _Instance;
     platform::RoutineHandle routine_;
 };
 

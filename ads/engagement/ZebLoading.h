@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/Text.h"
 
@@ -47,7 +48,9 @@ private:
     platform::Routine WaitForLoad();
     void HideScreen();
 
-    static inline platform::Ref<ZebLoading> _Instance;
+    using Accessor = platform::SingleInstance<ZebLoading, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::NewcomerDestroysItself>;
+    static inline platform::InstanceField<ZebLoading> _Instance;
 };
 
 }  // namespace ads

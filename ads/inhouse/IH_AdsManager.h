@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -31,7 +32,9 @@ public:
     static void Describe(platform::TypeBuilder<IH_AdsManager>& t);
 
 private:
-    static inline platform::Ref<IH_AdsManager> _Instance;
+    using Accessor = platform::SingleInstance<IH_AdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<IH_AdsManager> _Instance;
 };
 
 }  // namespace ads

@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -45,7 +46,9 @@ protected:
     platform::RoutineHandle reload_;
 
 private:
-    static inline platform::Ref<AppLovinAdsManager> _Instance;
+    using Accessor = platform::SingleInstance<AppLovinAdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<AppLovinAdsManager> _Instance;
 };
 
 }  // namespace ads

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -37,7 +38,9 @@ protected:
     platform::RoutineHandle reload_;
 
 private:
-    static inline platform::Ref<LevelPlayAdsManager> _Instance;
+    using Accessor = platform::SingleInstance<LevelPlayAdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<LevelPlayAdsManager> _Instance;
 };
 
 }  // namespace ads

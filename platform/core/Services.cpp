@@ -53,6 +53,7 @@ void Services::DestroyAll() {
         if (entry.system) RemoveSystem(entry.system);
         entry.destroy(entry.object);
     }
+    instanceSlots_.clear();
 }
 
 void Services::AddSystem(EngineSystem* system) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 
@@ -121,6 +122,20 @@ public:
     void RemoveSystem(EngineSystem* system);
     const std::vector<EngineSystem*>& Systems() const { return systems_; }
 
+    // --- the registered single instance of each manager type T in this
+    // engine (platform/core/SingleInstance.h); a slot exists for every type,
+    // unset until a manager registers. Released after the services.
+    struct InstanceSlot {
+        Ref<Object> instance;
+        bool closed = false;  // set once an instance of T was destroyed (Singleton)
+    };
+    template <class T>
+    InstanceSlot& InstanceSlotOf() {
+        const std::size_t id = detail::ServiceTypeId<T>();
+        if (id >= instanceSlots_.size()) instanceSlots_.resize(id + 1);
+        return instanceSlots_[id];
+    }
+
 private:
     struct Entry {
         void* object;
@@ -133,6 +148,7 @@ private:
     std::vector<Entry> entries_;       // creation order
     std::vector<std::int32_t> index_;  // type id -> position in entries_, -1 when none
     std::vector<EngineSystem*> systems_;
+    std::vector<InstanceSlot> instanceSlots_;  // by type id
 };
 
 }  // namespace platform

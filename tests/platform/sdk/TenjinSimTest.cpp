@@ -36,7 +36,6 @@ TEST(TenjinSim, GetInstanceWithoutTheServiceNamesIt) {
 TEST(TenjinSim, EventsBeforeConnectArriveAfterTheConnectInOrder) {
     testsupport::TestWorld world;
     AnalyticsCapture capture;
-    TenjinSim& tenjin = TenjinSim::Current();
     TenjinSim* client = TenjinSim::GetInstance(kKey);
     client->SendEvent("early one");
     client->SendEvent("early_two");
