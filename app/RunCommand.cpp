@@ -11,13 +11,8 @@
 #include "platform/core/SceneLoading.h"
 #include "platform/core/Transform.h"
 #include "platform/math/NumberFormat.h"
-#include "platform/math/Random.h"
 #include "platform/input/InputTimeline.h"
-#include "platform/net/HttpClient.h"
-#include "platform/os/Device.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/sdk/AnalyticsSink.h"
-#include "platform/storage/DataPath.h"
+#include "platform/run/RunServices.h"
 #include "platform/ui/UiPress.h"
 
 namespace app {
@@ -107,14 +102,6 @@ int Run(const RunOptions& options) {
                          ec.message().c_str());
             return 1;
         }
-        platform::DataPath::SetPersistentDataPath(options.dataDir);
-    }
-    const std::string dataDir = platform::DataPath::PersistentDataPath();
-    platform::Prefs::Open(dataDir + "/Preferences.db");
-    platform::Random::InitState(options.seed);
-    if (!options.eventsFile.empty() && !platform::AnalyticsSink::SetEventsFile(options.eventsFile)) {
-        std::fprintf(stderr, "tavrel: cannot write the events file '%s'\n", options.eventsFile.c_str());
-        return 1;
     }
 
     std::string scene = options.scene;
@@ -128,13 +115,18 @@ int Run(const RunOptions& options) {
         scene = build.front();
     }
 
-    platform::Device device;
-    platform::Device::SetCurrent(&device);
     platform::Engine engine;
     engine.SetMobilePlatform(true);
-    platform::HttpClient http;
-    platform::HttpClient::SetCurrent(&http);
-    engine.AddSystem(&http);
+    platform::RunServiceOptions services;
+    services.dataFolder = options.dataDir;
+    services.seed = options.seed;
+    services.eventsFile = options.eventsFile;
+    try {
+        platform::InstallRunServices(engine, services);
+    } catch (const platform::RunServiceError& e) {
+        std::fprintf(stderr, "tavrel: %s\n", e.what());
+        return 1;
+    }
 
     std::unique_ptr<platform::InputTimeline> timeline;
     if (!options.inputFile.empty()) {
@@ -193,8 +185,6 @@ int Run(const RunOptions& options) {
         }
         if (stopper.Hit() || engine.QuitRequested()) break;
     }
-    engine.RemoveSystem(&http);
-    platform::AnalyticsSink::CloseEventsFile();
     return status;
 }
 

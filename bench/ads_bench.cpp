@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
+#include "BenchServices.h"
 #include "ads/core/Adds.h"
 #include "ads/core/AddsCalling.h"
 #include "ads/core/AdsManager.h"
@@ -36,10 +37,9 @@ enum Path { kShown, kRefusedAdsOff, kRefusedAlternation, kRefusedMissCount, kCoo
 
 void BM_InterstitialDecision(benchmark::State& state) {
     const auto path = static_cast<Path>(state.range(0));
-    Prefs::Use(Preferences::InMemory());
-    FirebaseAnalyticsSim firebase;
     {
         Engine engine;
+        bench::InstallServices(engine);
         ads::Adds::ResetRunState();
         ads::AddsCalling::ResetRunState();
         auto& root = SceneObject::Create("ZebAds");
@@ -71,7 +71,6 @@ void BM_InterstitialDecision(benchmark::State& state) {
             benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
         (void)calling;
     }
-    Prefs::Use(nullptr);
 }
 BENCHMARK(BM_InterstitialDecision)
     ->Arg(kShown)

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchServices.h"
 #include "game/core/DataManager.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
-#include "platform/storage/DataPath.h"
 
 using namespace platform;
 
@@ -23,10 +23,10 @@ void BM_SaveAndLoad(benchmark::State& state) {
         state.SkipWithError("cannot create a temporary folder");
         return;
     }
-    DataPath::SetPersistentDataPath(folder);
     Log::Enabled(false);
     {
         Engine engine;
+        bench::InstallServices(engine, folder);
         auto& dm = SceneObject::Create("Data").AddComponent<game::DataManager>();
         dm.Data->m_PlayerData->PlayerCoins = 1234;
         game::SaveLoadData::SetFlushToDisk(flush);
@@ -39,7 +39,6 @@ void BM_SaveAndLoad(benchmark::State& state) {
         if (dm.Data->m_PlayerData->PlayerCoins != 1234) state.SkipWithError("the record did not survive the round trip");
     }
     Log::Enabled(true);
-    DataPath::SetPersistentDataPath("");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     state.SetItemsProcessed(state.iterations());

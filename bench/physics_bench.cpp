@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -46,6 +47,7 @@ constexpr float kMaxDistance = 100.0f;
 
 void BM_Raycast(benchmark::State& state) {
     Engine engine;
+    bench::InstallServices(engine);
     for (int i = 0; i < kBoxes; ++i) {
         auto& go = SceneObject::Create("Box");
         go.GetTransform().SetPosition(BoxPosition(i));
@@ -102,6 +104,7 @@ BENCHMARK(BM_RaycastBullet);
 // A query right after a transform moved pays one pass over the scene.
 void BM_RaycastAfterMove(benchmark::State& state) {
     Engine engine;
+    bench::InstallServices(engine);
     std::vector<Transform*> boxes;
     for (int i = 0; i < kBoxes; ++i) {
         auto& go = SceneObject::Create("Box");
@@ -124,6 +127,7 @@ BENCHMARK(BM_RaycastAfterMove);
 // so they must stay about as cheap as plain stores (a leaf three deep).
 void BM_TransformSetters(benchmark::State& state) {
     Engine engine;
+    bench::InstallServices(engine);
     Transform& root = SceneObject::Create("Root").GetTransform();
     Transform& mid = SceneObject::Create("Mid").GetTransform();
     Transform& leaf = SceneObject::Create("Leaf").GetTransform();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "AllocCounter.h"
+#include "BenchServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneLoader.h"
@@ -20,6 +21,7 @@ namespace {
 void BM_PlayerFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    bench::InstallServices(engine);
     engine.CreateScene("Bench");
     SceneObject& floor = SceneObject::Create("Floor");
     floor.SetLayer(LayerMask::NameToLayer("Ground"));

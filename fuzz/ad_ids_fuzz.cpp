@@ -20,8 +20,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/storage/DataPath.h"
+#include "platform/run/RunServices.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ namespace {
 // download starts; the body goes straight to the parser.
 struct World {
     platform::Engine engine;
-    platform::Device device;
     ads::AdsProvider* provider = nullptr;
 
     World() {
@@ -42,8 +40,9 @@ struct World {
             std::error_code ec;
             std::filesystem::remove_all(folder, ec);
         });
-        platform::DataPath::SetPersistentDataPath(folder);
-        platform::Prefs::Open(folder + "/" + platform::Prefs::kDefaultFileName);
+        platform::RunServiceOptions services;
+        services.dataFolder = folder;
+        platform::InstallRunServices(engine, services);
         platform::Log::Enabled(false);
         platform::SceneObject& root = platform::SceneObject::Create("ZebAds");
         root.AddComponent<ads::Adds>();

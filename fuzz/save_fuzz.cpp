@@ -19,7 +19,8 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Log.h"
-#include "platform/storage/DataPath.h"
+#include "platform/core/Engine.h"
+#include "platform/run/RunServices.h"
 
 namespace {
 
@@ -34,7 +35,12 @@ void SetUpOnce() {
             std::error_code ec;
             std::filesystem::remove_all(folder, ec);
         });
-        platform::DataPath::SetPersistentDataPath(folder);
+        // The fuzzer owns one engine for the whole run; its data folder is the save's.
+        static platform::Engine engine;
+        platform::RunServiceOptions services;
+        services.dataFolder = folder;
+        services.inMemoryPreferences = true;
+        platform::InstallRunServices(engine, services);
         platform::Log::Enabled(false);
         return true;
     }();

@@ -8,6 +8,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -15,14 +16,16 @@ class HideBannerHandler : public platform::Component {
 public:
     static HideBannerHandler* Instance() { return _Instance.Get(); }
     void Awake() override {
-        if (!Instance()) _Instance = this;
+        Accessor::Register(_Instance, this);
     }
     virtual void ShowTutorial() {}
 
     static void Describe(platform::TypeBuilder<HideBannerHandler>&) {}
 
 private:
-    static inline platform::Ref<HideBannerHandler> _Instance;
+    using Accessor = platform::SingleInstance<HideBannerHandler, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<HideBannerHandler> _Instance;
 };
 
 }  // namespace ads

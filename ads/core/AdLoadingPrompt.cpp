@@ -6,11 +6,7 @@
 namespace ads {
 
 void AdLoadingPrompt::Awake() {
-    if (AdLoadingPrompt* existing = Instance(); existing && existing != this) {
-        platform::DestroyImmediate(&GetSceneObject());
-        return;
-    }
-    _Instance = this;
+    Accessor::Register(_Instance, this);  // a newcomer goes at once
 }
 
 void AdLoadingPrompt::ShowPanel(bool status) {

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Describe.h"
 #include "platform/math/Math.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -23,7 +24,9 @@ public:
     static void Describe(platform::TypeBuilder<AdLoadingPrompt>& t);
 
 private:
-    static inline platform::Ref<AdLoadingPrompt> _Instance;
+    using Accessor = platform::SingleInstance<AdLoadingPrompt, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::NewcomerDestroysItselfNow>;
+    static inline platform::InstanceField<AdLoadingPrompt> _Instance;
 };
 
 }  // namespace ads

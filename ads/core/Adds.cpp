@@ -39,11 +39,7 @@ void Adds::EnsureAdmobAppId() {
 void Adds::Awake() {
     AddIds::EnsureLoaded();
     EnsureAdmobAppId();
-    if (Adds* existing = Instance(); existing && existing != this) {
-        platform::Destroy(&GetSceneObject());
-    } else {
-        _Instance = this;
-    }
+    Accessor::Register(_Instance, this);  // a newcomer goes at the end of the frame
     GetMemory();
 }
 
@@ -51,7 +47,7 @@ void Adds::Start() { StartRoutine(StartUp()); }
 
 platform::Routine Adds::StartUp() {
     platform::Log::Enabled(false);
-    if (platform::Device* device = platform::Device::Current()) device->SetSleepTimeout(platform::kSleepNever);
+    platform::Device::Current().SetSleepTimeout(platform::kSleepNever);
     platform::KeepAcrossLoads(GetSceneObject());
     if (Ads == AdsPercentage::P50) smartType = SmartType::Single;
     co_await platform::Seconds(kBannerDelaySeconds);
@@ -70,8 +66,7 @@ int Adds::MemoryNeededMb(Memory tier) {
 }
 
 void Adds::GetMemory() {
-    const platform::Device* device = platform::Device::Current();
-    deviceMem = device ? device->SystemMemoryMb() : 0;
+    deviceMem = platform::Device::Current().SystemMemoryMb();
     const int needed = MemoryNeededMb(LowMemoryDevice);
     if (needed >= 0) deviceMemNeeded = needed;
 }
@@ -149,8 +144,7 @@ void Adds::AdImpressionDetected() {
 }
 
 bool Adds::IsPortrait() const {
-    const platform::Device* device = platform::Device::Current();
-    return device && device->Orientation() == platform::ScreenOrientation::Portrait;
+    return platform::Device::Current().Orientation() == platform::ScreenOrientation::Portrait;
 }
 
 bool Adds::isIpad() const { return DeviceTypeChecker::GetDeviceType() == ENUM_Device_Type::Tablet; }

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -84,7 +85,9 @@ private:
     platform::Routine StartUp();
     static bool ParsePrefKey(const std::string& text, AdPrefKey& out);
 
-    static inline platform::Ref<Adds> _Instance;
+    using Accessor = platform::SingleInstance<Adds, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::NewcomerDestroysItself>;
+    static inline platform::InstanceField<Adds> _Instance;
 };
 
 }  // namespace ads

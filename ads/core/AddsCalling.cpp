@@ -36,7 +36,7 @@ bool InterstitialReady(IAdsInterface* network) { return network && network->IsIn
 bool RewardedReady(IAdsInterface* network) { return network && network->IsRewardedLoaded(); }
 
 void OpenAddress(const std::string& address) {
-    if (platform::Device* device = platform::Device::Current()) device->OpenURL(address);
+    platform::Device::Current().OpenURL(address);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void AddsCalling::ResetRunState() {
 void AddsCalling::Awake() {
     AddIds::EnsureLoaded();
     Adds::EnsureAdmobAppId();
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void AddsCalling::Start() {

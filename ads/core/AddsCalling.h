@@ -23,6 +23,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -143,7 +144,9 @@ private:
     void StartAdsWithADLoading(float time, bool ConsiderTime);
     void ShowRewardedAdsNoCallback() { ShowRewardedAds({}); }
 
-    static inline platform::Ref<AddsCalling> _Instance;
+    using Accessor = platform::SingleInstance<AddsCalling, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<AddsCalling> _Instance;
 };
 
 }  // namespace ads

@@ -18,9 +18,8 @@ ENUM_Device_Type DeviceTypeChecker::GetDeviceType(int widthPx, int heightPx, flo
 }
 
 ENUM_Device_Type DeviceTypeChecker::GetDeviceType() {
-    const platform::Device* device = platform::Device::Current();
-    if (!device) return ENUM_Device_Type::other;
-    return GetDeviceType(device->ScreenWidth(), device->ScreenHeight(), device->Dpi());
+    const platform::Device& device = platform::Device::Current();
+    return GetDeviceType(device.ScreenWidth(), device.ScreenHeight(), device.Dpi());
 }
 
 }  // namespace ads

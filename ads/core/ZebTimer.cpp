@@ -17,13 +17,12 @@ constexpr double kCoolDownLead = 3.1;
 }  // namespace
 
 void ZebTimer::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
     tempTime = TimeToEnd;
 }
 
 bool ZebTimer::HasFocus() const {
-    const platform::Device* device = platform::Device::Current();
-    return hasFocus_ && (!device || device->HasFocus());
+    return hasFocus_ && platform::Device::Current().HasFocus();
 }
 
 void ZebTimer::TimerRunning() {

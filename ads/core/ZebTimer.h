@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -49,7 +50,9 @@ private:
     bool HasFocus() const;
 
     bool hasFocus_ = true;
-    static inline platform::Ref<ZebTimer> _Instance;
+    using Accessor = platform::SingleInstance<ZebTimer, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebTimer> _Instance;
 };
 
 }  // namespace ads

@@ -28,17 +28,14 @@ std::optional<std::vector<platform::AnalyticsParam>> LevelPlayRevenueParameters(
 }
 
 bool LogMaxRevenue(const MaxPaidImpression& impression) {
-    platform::FirebaseAnalyticsSim* firebase = platform::FirebaseAnalyticsSim::Current();
-    if (!firebase) return false;
-    firebase->LogEvent(kRevenueEventName, MaxRevenueParameters(impression));
+    platform::FirebaseAnalyticsSim::Current().LogEvent(kRevenueEventName, MaxRevenueParameters(impression));
     return true;
 }
 
 bool LogLevelPlayRevenue(const LevelPlayImpressionData* report) {
-    platform::FirebaseAnalyticsSim* firebase = platform::FirebaseAnalyticsSim::Current();
     auto params = LevelPlayRevenueParameters(report);
-    if (!firebase || !params) return false;
-    firebase->LogEvent(kRevenueEventName, std::move(*params));
+    if (!params) return false;
+    platform::FirebaseAnalyticsSim::Current().LogEvent(kRevenueEventName, std::move(*params));
     return true;
 }
 

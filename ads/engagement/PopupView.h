@@ -8,6 +8,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -15,14 +16,16 @@ class PopupView : public platform::Component {
 public:
     static PopupView* Instance() { return _Instance.Get(); }
     void Awake() override {
-        if (!Instance()) _Instance = this;
+        Accessor::Register(_Instance, this);
     }
     virtual void ShowNativeRating() {}
 
     static void Describe(platform::TypeBuilder<PopupView>&) {}
 
 private:
-    static inline platform::Ref<PopupView> _Instance;
+    using Accessor = platform::SingleInstance<PopupView, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<PopupView> _Instance;
 };
 
 }  // namespace ads

@@ -13,12 +13,8 @@ TenjinAnalytics::~TenjinAnalytics() = default;
 
 void TenjinAnalytics::Awake() {
     AddIds::EnsureLoaded();
-    if (TenjinAnalytics* existing = Instance(); existing && existing != this) {
+    if (!Accessor::Register(_Instance, this))
         platform::Log::Info("Double TenjinAnalytics Instance" + GetSceneObject().GetName());
-    } else {
-        _Instance = this;
-    }
-    if (!platform::TenjinSim::Current()) ownedTenjin_ = std::make_unique<platform::TenjinSim>();
 }
 
 void TenjinAnalytics::Start() { StartRoutine(StartUp()); }

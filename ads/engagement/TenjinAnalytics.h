@@ -1,8 +1,7 @@
 #pragma once
 // Tenjin attribution for the ad framework: connects 0.1 s of game time after
 // it first runs, with the key AddIds::TenjinSdkId (a secret: never logged).
-// Uses the process's Tenjin service (platform::TenjinSim); when none runs at
-// creation, this component starts one and owns it for its life.
+// Uses the engine's Tenjin service (platform::TenjinSim).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/sdk/TenjinSim.h"
 
 namespace ads {
@@ -41,8 +41,9 @@ public:
 private:
     platform::Routine StartUp();
 
-    std::unique_ptr<platform::TenjinSim> ownedTenjin_;
-    static inline platform::Ref<TenjinAnalytics> _Instance;
+    using Accessor = platform::SingleInstance<TenjinAnalytics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<TenjinAnalytics> _Instance;
 };
 
 }  // namespace ads

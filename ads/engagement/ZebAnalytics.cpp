@@ -10,8 +10,7 @@ ZebAnalytics::ZebAnalytics() = default;
 ZebAnalytics::~ZebAnalytics() = default;
 
 void ZebAnalytics::Awake() {
-    if (!Instance()) _Instance = this;
-    if (!platform::FirebaseAnalyticsSim::Current()) ownedFirebase_ = std::make_unique<platform::FirebaseAnalyticsSim>();
+    Accessor::Register(_Instance, this);
 }
 
 void ZebAnalytics::Start() { StartRoutine(StartUp()); }
@@ -22,7 +21,7 @@ platform::Routine ZebAnalytics::StartUp() {
 }
 
 platform::FirebaseAnalyticsSim* ZebAnalytics::Firebase() const {
-    return ownedFirebase_ ? ownedFirebase_.get() : platform::FirebaseAnalyticsSim::Current();
+    return &platform::FirebaseAnalyticsSim::Current();
 }
 
 void ZebAnalytics::InitCrashlytics() {

@@ -1,7 +1,6 @@
 #pragma once
 // Firebase Analytics for the ad framework: plain events by cleaned name.
-// Uses the process's Firebase service (platform::FirebaseAnalyticsSim); when
-// none runs at creation, this component starts one and owns it for its life.
+// Uses the engine's Firebase service (platform::FirebaseAnalyticsSim).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/sdk/FirebaseAnalyticsSim.h"
 
 namespace ads {
@@ -40,8 +40,9 @@ private:
     platform::Routine StartUp();
     platform::FirebaseAnalyticsSim* Firebase() const;
 
-    std::unique_ptr<platform::FirebaseAnalyticsSim> ownedFirebase_;
-    static inline platform::Ref<ZebAnalytics> _Instance;
+    using Accessor = platform::SingleInstance<ZebAnalytics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebAnalytics> _Instance;
 };
 
 }  // namespace ads

@@ -6,14 +6,14 @@
 
 namespace ads {
 
-platform::Ref<ZebHaptics> ZebHaptics::Instance() { return _Instance; }
+platform::Ref<ZebHaptics> ZebHaptics::Instance() { return Accessor::Get(_Instance); }
 
 void ZebHaptics::Awake() {
-    if (!_Instance) _Instance = platform::Ref<ZebHaptics>(this);
+    Accessor::Register(_Instance, this);
 }
 
 void ZebHaptics::Start() {
-    if (auto* vibration = platform::Vibration::Current()) vibration->Init();
+    platform::Vibration::Current().Init();
 }
 
 void ZebHaptics::PlayHaptics(VibrationTypes vibrationType, int Loops, bool RunUntilStopped) {
@@ -43,8 +43,7 @@ platform::Routine ZebHaptics::Vibrate(VibrationTypes type, int loops, bool until
 
 void ZebHaptics::PlayVibration(VibrationTypes vibrationTypes) {
     if (!platform::Application::IsMobilePlatform()) return;
-    platform::Vibration* vibration = platform::Vibration::Current();
-    if (!vibration) return;
+    platform::Vibration* vibration = &platform::Vibration::Current();
     const double now = platform::Time::UnscaledTime();
     switch (vibrationTypes) {
         case VibrationTypes::ButtonClick: vibration->Vibrate(50, now); break;

@@ -10,6 +10,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -46,7 +47,9 @@ private:
     static constexpr float kRepeatSpacing = 0.5f;
     platform::Routine Vibrate(VibrationTypes type, int loops, bool untilStopped);
 
-    static inline platform::Ref<ZebHaptics> _Instance;
+    using Accessor = platform::SingleInstance<ZebHaptics, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ZebHaptics> _Instance;
     platform::RoutineHandle routine_;
 };
 

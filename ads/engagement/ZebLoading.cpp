@@ -7,14 +7,10 @@
 
 namespace ads {
 
-platform::Ref<ZebLoading> ZebLoading::Instance() { return _Instance; }
+platform::Ref<ZebLoading> ZebLoading::Instance() { return Accessor::Get(_Instance); }
 
 void ZebLoading::Awake() {
-    if (_Instance && _Instance.Get() != this) {
-        platform::Destroy(&GetSceneObject());
-        return;
-    }
-    _Instance = platform::Ref<ZebLoading>(this);
+    if (!Accessor::Register(_Instance, this)) return;  // a newcomer goes at the end of the frame
     if (IsPersistent) platform::KeepAcrossLoads(GetSceneObject());
 }
 

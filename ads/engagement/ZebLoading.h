@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/Text.h"
 
@@ -49,7 +50,9 @@ private:
     platform::Routine WaitForLoad();
     void HideScreen();
 
-    static inline platform::Ref<ZebLoading> _Instance;
+    using Accessor = platform::SingleInstance<ZebLoading, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::NewcomerDestroysItself>;
+    static inline platform::InstanceField<ZebLoading> _Instance;
 };
 
 }  // namespace ads

@@ -4,7 +4,7 @@
 namespace ads {
 
 void IH_AdsManager::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void IH_AdsManager::ShowInHouseAd(const Slot& crossPromo) {

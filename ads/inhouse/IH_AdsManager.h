@@ -10,6 +10,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -33,7 +34,9 @@ public:
     static void Describe(platform::TypeBuilder<IH_AdsManager>& t);
 
 private:
-    static inline platform::Ref<IH_AdsManager> _Instance;
+    using Accessor = platform::SingleInstance<IH_AdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<IH_AdsManager> _Instance;
 };
 
 }  // namespace ads

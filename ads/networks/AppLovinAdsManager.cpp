@@ -7,7 +7,7 @@
 namespace ads {
 
 void AppLovinAdsManager::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void AppLovinAdsManager::LoadAds() {

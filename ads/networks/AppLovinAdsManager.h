@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -47,7 +48,9 @@ protected:
     platform::RoutineHandle reload_;
 
 private:
-    static inline platform::Ref<AppLovinAdsManager> _Instance;
+    using Accessor = platform::SingleInstance<AppLovinAdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<AppLovinAdsManager> _Instance;
 };
 
 }  // namespace ads

@@ -7,7 +7,7 @@
 namespace ads {
 
 void LevelPlayAdsManager::Awake() {
-    if (!Instance()) _Instance = this;
+    Accessor::Register(_Instance, this);
 }
 
 void LevelPlayAdsManager::LoadAds() {

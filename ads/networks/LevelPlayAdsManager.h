@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace ads {
 
@@ -39,7 +40,9 @@ protected:
     platform::RoutineHandle reload_;
 
 private:
-    static inline platform::Ref<LevelPlayAdsManager> _Instance;
+    using Accessor = platform::SingleInstance<LevelPlayAdsManager, platform::WhenUnset::ReturnField,
+                                              platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<LevelPlayAdsManager> _Instance;
 };
 
 }  // namespace ads

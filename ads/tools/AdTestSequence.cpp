@@ -12,7 +12,7 @@ namespace ads {
 namespace {
 
 void Record(const std::string& name, std::vector<platform::AnalyticsParam> params) {
-    platform::AnalyticsSink::Deliver(platform::AnalyticsEvent{"ads_test", name, std::move(params)});
+    platform::AnalyticsSink::Current().Deliver(platform::AnalyticsEvent{"ads_test", name, std::move(params)});
 }
 
 }  // namespace

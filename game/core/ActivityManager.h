@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/ActivityDetails.h"
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -54,8 +54,9 @@ public:
     static void Describe(platform::TypeBuilder<ActivityManager>& t);
 
 private:
-    using Accessor = SingleInstance<ActivityManager, WhenUnset::ReturnField, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<ActivityManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<ActivityManager, platform::WhenUnset::ReturnField, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<ActivityManager> _Instance;
 
     void ShowTutorialOnce(const char* key, platform::Ref<platform::SceneObject> UIManager::*panel);
 

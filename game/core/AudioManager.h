@@ -3,7 +3,7 @@
 // button click as a one-shot over whatever is playing.
 #include <memory>
 
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -34,8 +34,9 @@ public:
     static void Describe(platform::TypeBuilder<AudioManager>& t);
 
 private:
-    using Accessor = SingleInstance<AudioManager, WhenUnset::ReturnField, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<AudioManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<AudioManager, platform::WhenUnset::ReturnField, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<AudioManager> _Instance;
 };
 
 }  // namespace game

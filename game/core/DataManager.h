@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "game/core/GameData.h"
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -43,8 +43,9 @@ public:
     static void Describe(platform::TypeBuilder<DataManager>& t);
 
 private:
-    using Accessor = SingleInstance<DataManager, WhenUnset::Search, WhenRegistered::NewcomerDestroysItself>;
-    static inline platform::Ref<DataManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<DataManager, platform::WhenUnset::Search, platform::WhenRegistered::NewcomerDestroysItself>;
+    static inline platform::InstanceField<DataManager> _Instance;
 
     // Keeps the damaged file aside and writes `replacement` in its place.
     void RecoverDamagedFile(std::shared_ptr<GameData> replacement);

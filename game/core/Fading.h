@@ -3,7 +3,7 @@
 // time; starting one stops the running one. Fades run on real (unscaled)
 // time, so they play while the game is frozen.
 #include "game/core/FadingMode.h"
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -42,8 +42,9 @@ public:
     static void Describe(platform::TypeBuilder<Fading>& t);
 
 private:
-    using Accessor = SingleInstance<Fading, WhenUnset::Search, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<Fading> _Instance;
+    using Accessor =
+        platform::SingleInstance<Fading, platform::WhenUnset::Search, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<Fading> _Instance;
 
     platform::Routine Fade(FadingMode mode, float speed, float wait);
     platform::RoutineHandle fade_;

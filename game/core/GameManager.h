@@ -4,7 +4,7 @@
 // are initialised once and ticked per frame and per physics step.
 #include <string>
 
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
@@ -49,8 +49,9 @@ public:
     static void Describe(platform::TypeBuilder<GameManager>& t);
 
 private:
-    using Accessor = SingleInstance<GameManager, WhenUnset::Search, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<GameManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<GameManager, platform::WhenUnset::Search, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<GameManager> _Instance;
     platform::Ref<ControllerInputManager> Controller;
 };
 

@@ -3,12 +3,15 @@
 // finds the component in the loaded scenes or creates an object "~<Type>"
 // kept across scene loads. Once any instance of T has been destroyed (at the
 // latest when the app quits), Instance() returns null for the rest of the
-// process.
+// run. The instance and the quit flag belong to the current engine (its
+// single-instance slot for T), so each engine, like each app start, begins
+// afresh; the lock stays per type.
 #include <mutex>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 
 namespace game {
 
@@ -29,7 +32,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(Lock());
         if (!_instance) {
             std::vector<T*> all = platform::FindAll<T>();
-            if (!all.empty()) _instance = platform::Ref<T>(all.front());
+            if (!all.empty()) _instance = all.front();
             if (all.size() > 1) {
                 platform::Log::Error(
                     "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
@@ -38,7 +41,7 @@ public:
                 const std::string typeName = detail::SingletonTypeName(typeid(T));
                 platform::SceneObject& go = platform::SceneObject::Create("~" + typeName);
                 T& created = go.AddComponent<T>();
-                _instance = platform::Ref<T>(&created);
+                _instance = &created;
                 platform::KeepAcrossLoads(go);
                 platform::Log::Info("[Singleton] An instance of " + typeName + " was needed, so '" + go.GetName() +
                                     "' was created and is kept across scene loads.");
@@ -52,16 +55,23 @@ public:
 
     void OnDestroy() override { applicationIsQuitting = true; }
 
-    // Process-wide quit flag of T (tests read it).
-    static bool IsQuitting() { return applicationIsQuitting; }
+    // The current engine's quit flag of T (tests read it).
+    static bool IsQuitting() { return static_cast<bool>(applicationIsQuitting); }
 
 private:
     static std::recursive_mutex& Lock() {
         static std::recursive_mutex lock;  // created when the type is first used
         return lock;
     }
-    static inline platform::Ref<T> _instance;
-    static inline bool applicationIsQuitting = false;
+    // The quit flag, kept in the engine's slot for T; it is only ever set.
+    struct QuitFlag {
+        explicit operator bool() const { return _instance.Closed(); }
+        void operator=(bool quitting) {
+            if (quitting) _instance.Close();
+        }
+    };
+    static inline platform::InstanceField<T> _instance;
+    static inline QuitFlag applicationIsQuitting;
 };
 
 }  // namespace game

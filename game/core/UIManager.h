@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/core/IUpdateOptimizer.h"
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -90,8 +90,9 @@ public:
     static void Describe(platform::TypeBuilder<UIManager>& t);
 
 private:
-    using Accessor = SingleInstance<UIManager, WhenUnset::Search, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<UIManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<UIManager, platform::WhenUnset::Search, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<UIManager> _Instance;
 
     platform::Routine CloseInfoAfterWait();
     void OpenInfoPanel();

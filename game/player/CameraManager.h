@@ -6,7 +6,7 @@
 //
 // Single instance: the first one created claims the slot; when the slot is
 // unset Instance() searches the loaded scenes.
-#include "game/core/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
@@ -27,8 +27,9 @@ public:
     static void Describe(platform::TypeBuilder<CameraManager>& t);
 
 private:
-    using Accessor = SingleInstance<CameraManager, WhenUnset::Search, WhenRegistered::KeepFirst>;
-    static inline platform::Ref<CameraManager> _Instance;
+    using Accessor =
+        platform::SingleInstance<CameraManager, platform::WhenUnset::Search, platform::WhenRegistered::KeepFirst>;
+    static inline platform::InstanceField<CameraManager> _Instance;
 };
 
 }  // namespace game

@@ -10,10 +10,7 @@ namespace platform {
 
 AnimationSystem* AnimationSystem::Find(Engine& engine) { return engine.FindService<AnimationSystem>(); }
 
-AnimationSystem& AnimationSystem::Of(Engine& engine) {
-    if (AnimationSystem* s = Find(engine)) return *s;
-    return engine.AddService(std::make_unique<AnimationSystem>(engine));
-}
+AnimationSystem& AnimationSystem::Of(Engine& engine) { return engine.Service<AnimationSystem>(); }
 
 AnimationSystem::~AnimationSystem() {
     for (Animator* a : animators_)

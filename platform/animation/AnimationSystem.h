@@ -19,7 +19,7 @@ class Engine;
 
 class AnimationSystem final : public EngineSystem {
 public:
-    // The system of `engine`, created and added to it on first use.
+    // The system of `engine`; MissingServiceError when it has none.
     static AnimationSystem& Of(Engine& engine);
     // The system of `engine`, or nullptr when none was created yet.
     static AnimationSystem* Find(Engine& engine);

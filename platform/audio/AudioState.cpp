@@ -4,12 +4,6 @@
 
 namespace platform::detail {
 
-AudioState& CurrentAudioState() {
-    static AudioState fallback;
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return fallback;
-    if (AudioState* s = engine->FindService<AudioState>()) return *s;
-    return engine->AddService(std::make_unique<AudioState>(), false);
-}
+AudioState& CurrentAudioState() { return Engine::Current().Service<AudioState>(); }
 
 }  // namespace platform::detail

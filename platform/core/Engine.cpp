@@ -69,7 +69,7 @@ Engine::~Engine() {
     gCurrent = this;
     while (!scenes_.empty()) UnloadScene(*scenes_.back());
     if (keptScene_) {
-        for (EngineSystem* s : systems_) s->OnSceneUnloading(*keptScene_);
+        for (EngineSystem* s : services_.Systems()) s->OnSceneUnloading(*keptScene_);
         for (auto& o : keptScene_->objects_)
             if (o->IsAlive() && !o->GetTransform().GetParent()) DestroySceneObjectNow(*o);
         keptScene_->PurgeDead();
@@ -82,10 +82,7 @@ Engine::~Engine() {
     }
     deadComponents_.clear();
     keptSceneOwner_.reset();
-    while (!services_.empty()) {
-        RemoveSystem(services_.back().second.get());
-        services_.pop_back();
-    }
+    services_.DestroyAll();
     gCurrent = (saved == this) ? previous_ : saved;
 }
 
@@ -112,14 +109,6 @@ void Engine::RequestQuit() {
     });
 }
 
-void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
-}
-
-void Engine::RemoveSystem(EngineSystem* system) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
-}
-
 // ---------------------------------------------------------------- frame
 
 void Engine::Step(double seconds) {
@@ -138,7 +127,8 @@ void Engine::Frame() {
     unscaledTime_ += dt;
     scaledTime_ += dt * timeScale_;
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart(unscaledDeltaTime_);
+    const std::vector<EngineSystem*>& systems = services_.Systems();  // may grow while walked
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnFrameStart(unscaledDeltaTime_);
 
     // Physics steps at the fixed step; none while the time scale is 0.
     fixedAccumulator_ += dt * timeScale_;
@@ -149,7 +139,7 @@ void Engine::Frame() {
         ++steps;
         inPhysicsStep_ = true;
         Walk<&Component::FixedUpdate>(fixedUpdate_, "FixedUpdate");
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(fixedDeltaTime_);
+        for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnPhysicsStep(fixedDeltaTime_);
         inPhysicsStep_ = false;
     }
     if (steps == maxSteps) fixedAccumulator_ = 0.0;
@@ -157,9 +147,9 @@ void Engine::Frame() {
     RunStarts();
     Walk<&Component::Update>(update_, "Update");
     ResumeRoutines(false);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimationUpdate(deltaTime_);
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnAnimationUpdate(deltaTime_);
     Walk<&Component::LateUpdate>(lateUpdate_, "LateUpdate");
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+    for (std::size_t i = 0; i < systems.size(); ++i) systems[i]->OnRender();
     ResumeRoutines(true);
     ProcessDestroys();
 
@@ -330,7 +320,7 @@ void Engine::ActivateScene(Scene& scene) {
 
 void Engine::UnloadScene(Scene& scene) {
     if (&scene == keptScene_) throw std::logic_error("The kept-across-loads scene cannot be unloaded");
-    for (EngineSystem* s : systems_) s->OnSceneUnloading(scene);
+    for (EngineSystem* s : services_.Systems()) s->OnSceneUnloading(scene);
     const std::vector<SceneObject*> roots = scene.GetRootSceneObjects();
     for (SceneObject* root : roots) DestroySceneObjectNow(*root);
     scene.loaded_ = false;

@@ -31,6 +31,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -78,27 +79,27 @@ public:
     bool IsMobilePlatform() const { return mobilePlatform_; }
     void SetMobilePlatform(bool mobile) { mobilePlatform_ = mobile; }
 
-    // --- systems (not owned)
-    void AddSystem(EngineSystem* system);
-    void RemoveSystem(EngineSystem* system);
-
-    // --- per-engine services (physics world, animation, input, audio and
-    // language state): owned by the engine, driven as systems when `driven`;
-    // destroyed after every scene has been unloaded (so every component has
-    // let go of them), newest first.
+    // --- services and systems (platform/core/Services.h: who creates them,
+    // lookup, and the destruction order)
+    Services& GetServices() { return services_; }
+    const Services& GetServices() const { return services_; }
+    // The service of type T, or nullptr.
     template <class T>
-    T* FindService() const {
-        for (const auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-        return nullptr;
+    T* FindService() const noexcept {
+        return services_.Find<T>();
+    }
+    // The service of type T; throws MissingServiceError naming T when none.
+    template <class T>
+    T& Service() const {
+        return services_.Get<T>();
     }
     template <class T>
     T& AddService(std::unique_ptr<T> service, bool driven = true) {
-        T& ref = *service;
-        if (driven) AddSystem(&ref);
-        services_.emplace_back(std::type_index(typeid(T)), std::move(service));
-        return ref;
+        return services_.Add(std::move(service), driven);
     }
+    // Systems owned elsewhere, driven by the frame loop until removed.
+    void AddSystem(EngineSystem* system) { services_.AddSystem(system); }
+    void RemoveSystem(EngineSystem* system) { services_.RemoveSystem(system); }
 
     // --- scenes
     // A new, empty, loaded scene (it becomes active when no scene is active).
@@ -241,8 +242,7 @@ private:
     bool inPhysicsStep_ = false;
     bool quitRequested_ = false;
 
-    std::vector<EngineSystem*> systems_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> services_;
+    Services services_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded and staging, kept last
     std::unique_ptr<Scene> keptSceneOwner_;
     Scene* keptScene_ = nullptr;

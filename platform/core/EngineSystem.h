@@ -1,7 +1,9 @@
 #pragma once
-// A service that the engine drives from its frame loop (physics, animation,
-// HTTP polling, SDK simulators). Register with Engine::AddSystem; the engine
-// does not own systems. Calls arrive on the main thread.
+// A part that the engine drives from its frame loop (physics, animation,
+// HTTP polling, SDK simulators). Engine services deriving from it are driven
+// while they live (platform/core/Services.h); a system owned elsewhere is
+// driven between Engine::AddSystem and RemoveSystem. Calls arrive on the
+// thread running the engine.
 
 namespace platform {
 

@@ -4,8 +4,9 @@
 
 namespace platform::detail {
 
+// Per thread: each engine resumes its routines on the thread running it.
 RoutineRecord*& CurrentRoutineRecord() {
-    static RoutineRecord* current = nullptr;
+    static thread_local RoutineRecord* current = nullptr;
     return current;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "platform/core/Engine.h"
 
@@ -11,15 +12,19 @@ namespace {
 constexpr int kMouseXId = 0;
 constexpr int kMouseYId = 1;
 
-std::vector<std::string>& AxisNames() {
-    static std::vector<std::string> names{"Mouse X", "Mouse Y"};
-    return names;
-}
-std::vector<std::string>& ButtonNames() {
-    static std::vector<std::string> names;
+// Name ids are an interning table shared by every engine (a name has the same
+// id in each, so ids may be kept across runs); it only grows.
+struct NameIds {
+    std::mutex mutex;
+    std::vector<std::string> axes{"Mouse X", "Mouse Y"};
+    std::vector<std::string> buttons;
+};
+NameIds& Names() {
+    static NameIds names;
     return names;
 }
 int IdOf(std::vector<std::string>& names, const std::string& name) {
+    std::lock_guard lock(Names().mutex);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return static_cast<int>(i);
     names.push_back(name);
@@ -30,17 +35,14 @@ int IdOf(std::vector<std::string>& names, const std::string& name) {
 
 InputSystem* InputSystem::Find(Engine& engine) { return engine.FindService<InputSystem>(); }
 
-InputSystem& InputSystem::Of(Engine& engine) {
-    if (InputSystem* s = Find(engine)) return *s;
-    return engine.AddService(std::make_unique<InputSystem>(engine));
-}
+InputSystem& InputSystem::Of(Engine& engine) { return engine.Service<InputSystem>(); }
 
 InputSystem::~InputSystem() {
     for (IInputFeeder* f : feeders_) f->OnInputSystemGone(*this);
 }
 
-int InputSystem::AxisId(const std::string& name) { return IdOf(AxisNames(), name); }
-int InputSystem::ButtonId(const std::string& name) { return IdOf(ButtonNames(), name); }
+int InputSystem::AxisId(const std::string& name) { return IdOf(Names().axes, name); }
+int InputSystem::ButtonId(const std::string& name) { return IdOf(Names().buttons, name); }
 
 // ------------------------------------------------------------------ reading
 

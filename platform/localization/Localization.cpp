@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Json.h"
+#include "platform/localization/LanguageState.h"
 #include "platform/localization/RtlShaper.h"
 
 namespace platform {
@@ -24,16 +25,26 @@ struct Table {
     std::map<std::string, std::string, std::less<>> terms;
 };
 
-struct Tables {
+}  // namespace
+
+namespace detail {
+struct LanguageTables {
     bool scanned = false;
     std::vector<std::string> names;  // sorted
     std::map<std::string, std::unique_ptr<Table>, std::less<>> loaded;
 };
 
-Tables& AllTables() {
-    static Tables t;
-    return t;
-}
+LanguageState::LanguageState() : tables(std::make_unique<LanguageTables>()) {}
+LanguageState::~LanguageState() = default;
+}  // namespace detail
+
+namespace {
+
+using Tables = detail::LanguageTables;
+
+detail::LanguageState& State() { return Engine::Current().Service<detail::LanguageState>(); }
+
+Tables& AllTables() { return *State().tables; }
 
 void Scan() {
     Tables& t = AllTables();
@@ -102,21 +113,6 @@ const Table* Resolve(const std::string& language) {
     return nullptr;
 }
 
-// The current engine's language (a service of the engine, so each engine
-// starts at the default).
-struct LanguageState final : EngineSystem {
-    std::string current = Localization::kDefaultLanguage;
-    CallbackList<const std::string&> changed;
-};
-
-LanguageState& State() {
-    static LanguageState fallback;
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return fallback;
-    if (LanguageState* s = engine->FindService<LanguageState>()) return *s;
-    return engine->AddService(std::make_unique<LanguageState>(), false);
-}
-
 bool Find(const Table* t, const std::string& term, std::string& out) {
     if (!t) return false;
     auto it = t->terms.find(term);
@@ -132,7 +128,7 @@ std::string Localization::GetLanguage() { return State().current; }
 bool Localization::SetLanguage(const std::string& language) {
     const Table* t = Resolve(language);
     if (!t) return false;
-    LanguageState& s = State();
+    detail::LanguageState& s = State();
     if (s.current == t->name) return true;
     s.current = t->name;
     s.changed.Invoke(s.current);

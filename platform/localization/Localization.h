@@ -8,9 +8,10 @@
 // Lookup: the current language's table, then the default language's
 // ("English"), then the term itself. Right-to-left languages are shaped and
 // reordered for display (RtlShaper) when looked up with fixForRtl.
-// The current language belongs to the engine (a new engine starts at the
-// default language); tables are read once per process and cached. A broken
-// table file is reported once as a warning and treated as empty.
+// The current language and the table cache belong to the engine (a new
+// engine starts at the default language); each table is read once per
+// engine. A broken table file is reported once as a warning and treated as
+// empty.
 // Main thread only.
 #include <string>
 #include <vector>

@@ -1,20 +1,9 @@
 #include "platform/math/Random.h"
 
+#include "platform/core/Engine.h"
+
 namespace platform {
 
-namespace {
-
-RandomService& BuiltIn() {
-    static RandomService service(0);
-    return service;
-}
-
-RandomService* installed = nullptr;
-
-}  // namespace
-
-RandomService& Random::Current() { return installed != nullptr ? *installed : BuiltIn(); }
-
-void Random::SetCurrent(RandomService* service) { installed = service; }
+RandomService& Random::Current() { return Engine::Current().Service<RandomService>(); }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// Process-wide random numbers: a static facade over the current
-// RandomService. The engine re-seeds it (InitState) at start-up and for
-// deterministic runs; tests may install their own service. Until seeded, the
-// built-in service starts from seed 0. Main thread only.
+// Random numbers as static calls: a facade over the current engine's
+// RandomService (an engine service, seeded by whoever creates it: the run
+// from --seed, the test world with 0). Each engine has its own sequence.
+// Use from the thread running that engine.
 #include <cstdint>
 
 #include "platform/math/RandomService.h"
@@ -19,10 +19,8 @@ public:
     static glm::vec2 InsideUnitCircle() { return Current().InsideUnitCircle(); }
     static glm::vec3 OnUnitSphere() { return Current().OnUnitSphere(); }
 
+    // The current engine's service; MissingServiceError when it has none.
     static RandomService& Current();
-    // Installs `service` as the current one (not owned; it must outlive its
-    // use). nullptr goes back to the built-in service.
-    static void SetCurrent(RandomService* service);
 };
 
 }  // namespace platform

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/Engine.h"
+
 namespace platform {
 namespace detail {
 namespace {
-
-HttpClient* g_currentClient = nullptr;
 
 void GlobalInitOnce() {
     static std::once_flag once;
@@ -50,7 +50,6 @@ long Milliseconds(double seconds) {
 HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
     detail::GlobalInitOnce();
     multi_ = curl_multi_init();
-    if (!detail::g_currentClient) detail::g_currentClient = this;
 }
 
 HttpClient::~HttpClient() {
@@ -62,11 +61,9 @@ HttpClient::~HttpClient() {
         request->Release();
     }
     if (multi_) curl_multi_cleanup(multi_);
-    if (detail::g_currentClient == this) detail::g_currentClient = nullptr;
 }
 
-HttpClient* HttpClient::Current() { return detail::g_currentClient; }
-void HttpClient::SetCurrent(HttpClient* client) { detail::g_currentClient = client; }
+HttpClient& HttpClient::Current() { return Engine::Current().Service<HttpClient>(); }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpRequestOptions options) {
     auto request = std::make_shared<HttpRequest>(HttpRequest::PrivateTag{}, std::move(url), options);

@@ -3,9 +3,8 @@
 // OnFrameStart drives every transfer a little and returns at once; the main
 // thread never waits on the network. Allowed schemes: http, https, file.
 //
-// Current(): the process-wide client that HttpRequest::Get uses. A client
-// becomes current when it is constructed while none is, and stops being
-// current when destroyed. Main thread only.
+// Current(): the current engine's client (an engine service created by the
+// engine's owner), which HttpRequest::Get uses. Main thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +25,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    static HttpClient* Current();
-    static void SetCurrent(HttpClient* client);
+    // The current engine's client; MissingServiceError when none.
+    static HttpClient& Current();
 
     const HttpSettings& Settings() const { return settings_; }
     // Applies to requests started afterwards.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "platform/net/HttpClient.h"
@@ -19,9 +20,18 @@ const char* HttpResultName(HttpResult result) {
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpRequestOptions options) {
-    if (HttpClient* client = HttpClient::Current()) return client->Get(std::move(url), options);
+    // Without a client the request cannot start; it ends at once naming what
+    // is missing, like any other connection failure the caller handles.
+    HttpClient* client = nullptr;
+    std::string missing;
+    try {
+        client = &HttpClient::Current();
+    } catch (const std::logic_error& e) {
+        missing = e.what();
+    }
+    if (client) return client->Get(std::move(url), options);
     auto request = std::make_shared<HttpRequest>(PrivateTag{}, std::move(url), options);
-    request->Fail(HttpResult::ConnectionError, "No HTTP client is running");
+    request->Fail(HttpResult::ConnectionError, missing);
     return request;
 }
 

@@ -47,8 +47,9 @@ struct HttpRequestOptions {
 
 class HttpRequest final : public PendingOperation {
 public:
-    // Starts a GET on HttpClient::Current(). Without a current client the
-    // request is returned already finished as a ConnectionError.
+    // Starts a GET on HttpClient::Current(). Without an engine or without a
+    // client in it the request is returned already finished as a
+    // ConnectionError whose error names what is missing.
     static std::shared_ptr<HttpRequest> Get(std::string url, HttpRequestOptions options = {});
 
     ~HttpRequest() override;

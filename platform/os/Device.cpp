@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/Engine.h"
 #include "platform/net/Json.h"
 
 extern char** environ;
@@ -16,8 +17,6 @@ extern char** environ;
 namespace platform {
 namespace detail {
 namespace {
-
-Device* g_currentDevice = nullptr;
 
 constexpr std::size_t kMaxProfileBytes = 1u << 20;
 constexpr std::size_t kMaxDesktopAddress = 2048;
@@ -44,17 +43,11 @@ bool IsLandscape(ScreenOrientation o) {
 
 Device::Device() : Device(DeviceProfile{}) {}
 
-Device::Device(DeviceProfile profile) : profile_(std::move(profile)) {
-    if (!detail::g_currentDevice) detail::g_currentDevice = this;
-}
+Device::Device(DeviceProfile profile) : profile_(std::move(profile)) {}
 
-Device::~Device() {
-    ReapChildren(false);
-    if (detail::g_currentDevice == this) detail::g_currentDevice = nullptr;
-}
+Device::~Device() { ReapChildren(false); }
 
-Device* Device::Current() { return detail::g_currentDevice; }
-void Device::SetCurrent(Device* device) { detail::g_currentDevice = device; }
+Device& Device::Current() { return Engine::Current().Service<Device>(); }
 
 std::string Device::DefaultProfilePath() { return std::string(TAVREL_SOURCE_DIR) + "/assets/config/device.json"; }
 

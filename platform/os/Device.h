@@ -4,9 +4,8 @@
 // network reachability), opening addresses, and application focus and pause
 // notifications.
 //
-// Current(): the process-wide device. A Device becomes current when it is
-// constructed while none is, and stops being current when destroyed.
-// Main thread only.
+// Current(): the current engine's device, an engine service created by the
+// engine's owner (InstallRunServices). Main thread only.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,8 +26,8 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    static Device* Current();
-    static void SetCurrent(Device* device);
+    // MissingServiceError when the current engine has no device.
+    static Device& Current();
 
     // <source folder>/assets/config/device.json
     static std::string DefaultProfilePath();

@@ -116,10 +116,11 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (PhysicsWorld* w = Find(&engine)) return *w;
+PhysicsWorld& PhysicsWorld::Install(Engine& engine) {
     return engine.AddService(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine)));
 }
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
 
 PhysicsWorld* PhysicsWorld::Find(const Engine* engine) {
     return engine ? engine->FindService<PhysicsWorld>() : nullptr;

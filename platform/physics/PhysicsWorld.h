@@ -49,7 +49,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world of `engine`, created and registered on first use.
+    // Creates the world of `engine` as its service (InstallRunServices).
+    static PhysicsWorld& Install(Engine& engine);
+    // The world of `engine`; MissingServiceError when it has none.
     static PhysicsWorld& Of(Engine& engine);
     // The world of `engine`, or nullptr when it has none.
     static PhysicsWorld* Find(const Engine* engine);

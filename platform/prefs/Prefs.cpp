@@ -1,29 +1,24 @@
 #include "platform/prefs/Prefs.h"
 
-#include "platform/storage/DataPath.h"
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
 
 namespace platform {
 
-namespace {
+PrefsService::PrefsService(std::unique_ptr<Preferences> store) : store_(std::move(store)) {}
 
-std::unique_ptr<Preferences>& Store() {
-    static std::unique_ptr<Preferences> store;
-    return store;
+bool PrefsService::Open(const std::string& path) {
+    store_.reset();  // close first, so reopening the same file sees every change
+    store_ = Preferences::Open(path);
+    return store_->IsPersistent();
 }
 
-}  // namespace
-
-bool Prefs::Open(const std::string& path) {
-    Store().reset();  // close first, so reopening the same file sees every change
-    Store() = Preferences::Open(path);
-    return Store()->IsPersistent();
+Preferences& PrefsService::Store() {
+    if (!store_) throw std::logic_error("The preference store is closed");
+    return *store_;
 }
 
-void Prefs::Use(std::unique_ptr<Preferences> store) { Store() = std::move(store); }
-
-Preferences& Prefs::Current() {
-    if (!Store()) Store() = Preferences::Open(DataPath::PersistentDataPath() + "/" + kDefaultFileName);
-    return *Store();
-}
+PrefsService& Prefs::Service() { return Engine::Current().Service<PrefsService>(); }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
-// The process-wide preference store, as static calls (the game's and the ad
-// framework's stored settings). Until Open is called, the first use opens
-// "Preferences.db" in the app's data folder. Main thread only.
+// The preference store of the current engine, as static calls (the game's
+// and the ad framework's stored settings). The store is held by the engine
+// service PrefsService, which its creator opens (InstallRunServices: the run
+// opens "Preferences.db" in its data folder, the test world in its temporary
+// one). Main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,14 +12,32 @@
 
 namespace platform {
 
+// The engine service that owns a run's preference store; the store can be
+// reopened or replaced during the run.
+class PrefsService {
+public:
+    explicit PrefsService(std::unique_ptr<Preferences> store);
+    // Replaces the store with the one at `path`; false when it fell back to memory.
+    bool Open(const std::string& path);
+    // Uses `store` from now on. nullptr closes the current store.
+    void Use(std::unique_ptr<Preferences> store) { store_ = std::move(store); }
+    // The store; std::logic_error when it was closed.
+    Preferences& Store();
+
+private:
+    std::unique_ptr<Preferences> store_;
+};
+
 class Prefs {
 public:
-    // Replaces the current store with the one at `path`; false when it fell
-    // back to memory.
-    static bool Open(const std::string& path);
+    // Replaces the current engine's store with the one at `path`; false when
+    // it fell back to memory.
+    static bool Open(const std::string& path) { return Service().Open(path); }
     // Uses `store` from now on (owned). nullptr closes the current store.
-    static void Use(std::unique_ptr<Preferences> store);
-    static Preferences& Current();
+    static void Use(std::unique_ptr<Preferences> store) { Service().Use(std::move(store)); }
+    // The current engine's store; MissingServiceError without PrefsService.
+    static Preferences& Current() { return Service().Store(); }
+    static PrefsService& Service();
 
     static int GetInt(std::string_view key, int fallback = 0) { return Current().GetInt(key, fallback); }
     static float GetFloat(std::string_view key, float fallback = 0.0f) { return Current().GetFloat(key, fallback); }

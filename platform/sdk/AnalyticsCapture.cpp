@@ -6,8 +6,9 @@
 
 namespace platform {
 
-AnalyticsCapture::AnalyticsCapture() { AnalyticsSink::AddCapture(this); }
-AnalyticsCapture::~AnalyticsCapture() { AnalyticsSink::RemoveCapture(this); }
+AnalyticsCapture::AnalyticsCapture() : AnalyticsCapture(AnalyticsSink::Current()) {}
+AnalyticsCapture::AnalyticsCapture(AnalyticsSink& sink) : sink_(sink) { sink_.AddCapture(this); }
+AnalyticsCapture::~AnalyticsCapture() { sink_.RemoveCapture(this); }
 
 void AnalyticsCapture::Record(const AnalyticsEvent& event) {
     std::lock_guard lock(mutex_);

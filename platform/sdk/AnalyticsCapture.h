@@ -1,6 +1,6 @@
 #pragma once
-// Records every delivered analytics event while it exists (registers on
-// construction, unregisters on destruction). For tests.
+// Records every analytics event delivered to a sink while it exists
+// (registers on construction, unregisters on destruction). For tests.
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -11,9 +11,13 @@
 
 namespace platform {
 
+class AnalyticsSink;
+
 class AnalyticsCapture {
 public:
+    // Records what the current engine's sink receives.
     AnalyticsCapture();
+    explicit AnalyticsCapture(AnalyticsSink& sink);
     ~AnalyticsCapture();
     AnalyticsCapture(const AnalyticsCapture&) = delete;
     AnalyticsCapture& operator=(const AnalyticsCapture&) = delete;
@@ -28,6 +32,7 @@ private:
     friend class AnalyticsSink;
     void Record(const AnalyticsEvent& event);
 
+    AnalyticsSink& sink_;
     mutable std::mutex mutex_;
     std::vector<AnalyticsEvent> events_;
 };

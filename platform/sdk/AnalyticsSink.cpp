@@ -7,48 +7,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/AnalyticsCapture.h"
 
 namespace platform {
-namespace detail {
-namespace {
 
-struct SinkState {
-    std::mutex mutex;
-    std::FILE* file = nullptr;
-    std::string path;
-    std::vector<AnalyticsCapture*> captures;
-};
-
-SinkState& Sink() {
-    static SinkState state;
-    return state;
+AnalyticsSink::~AnalyticsSink() {
+    if (file_) std::fclose(file_);
 }
 
-}  // namespace
-}  // namespace detail
+AnalyticsSink& AnalyticsSink::Current() { return Engine::Current().Service<AnalyticsSink>(); }
 
 bool AnalyticsSink::SetEventsFile(const std::string& path) {
-    auto& s = detail::Sink();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
-    s.path.clear();
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    path_.clear();
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "w");
-    if (!s.file) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
         Log::Error("Analytics events file cannot be opened: " + path);
         return false;
     }
-    s.path = path;
+    path_ = path;
     return true;
 }
 
-std::string AnalyticsSink::EventsFile() {
-    auto& s = detail::Sink();
-    std::lock_guard lock(s.mutex);
-    return s.path;
+std::string AnalyticsSink::EventsFile() const {
+    std::lock_guard lock(mutex_);
+    return path_;
 }
 
 std::string AnalyticsSink::ToJsonLine(const AnalyticsEvent& event) {
@@ -70,26 +58,23 @@ std::string AnalyticsSink::ToJsonLine(const AnalyticsEvent& event) {
 }
 
 void AnalyticsSink::Deliver(const AnalyticsEvent& event) {
-    auto& s = detail::Sink();
-    std::lock_guard lock(s.mutex);
-    if (s.file) {
+    std::lock_guard lock(mutex_);
+    if (file_) {
         const std::string line = ToJsonLine(event);
-        std::fprintf(s.file, "%s\n", line.c_str());
-        std::fflush(s.file);
+        std::fprintf(file_, "%s\n", line.c_str());
+        std::fflush(file_);
     }
-    for (AnalyticsCapture* capture : s.captures) capture->Record(event);
+    for (AnalyticsCapture* capture : captures_) capture->Record(event);
 }
 
 void AnalyticsSink::AddCapture(AnalyticsCapture* capture) {
-    auto& s = detail::Sink();
-    std::lock_guard lock(s.mutex);
-    s.captures.push_back(capture);
+    std::lock_guard lock(mutex_);
+    captures_.push_back(capture);
 }
 
 void AnalyticsSink::RemoveCapture(AnalyticsCapture* capture) {
-    auto& s = detail::Sink();
-    std::lock_guard lock(s.mutex);
-    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), capture), s.captures.end());
+    std::lock_guard lock(mutex_);
+    captures_.erase(std::remove(captures_.begin(), captures_.end(), capture), captures_.end());
 }
 
 }  // namespace platform

@@ -4,8 +4,14 @@
 // Line format:
 //   {"kind":"analytics","service":"firebase","event":"ad_impression",
 //    "params":[{"name":"ad_platform","value":"AppLovin"},{"name":"value","value":0.02}]}
-// Thread-safe: the Firebase dependency check may deliver from its thread.
+// One sink per engine (an engine service created by InstallRunServices); the
+// simulators keep the sink they were given, so events never go to another
+// engine's file. Thread-safe: the Firebase dependency check may deliver from
+// its thread.
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/sdk/AnalyticsEvent.h"
 
@@ -15,21 +21,35 @@ class AnalyticsCapture;
 
 class AnalyticsSink {
 public:
+    AnalyticsSink() = default;
+    // Closes the events file.
+    ~AnalyticsSink();
+    AnalyticsSink(const AnalyticsSink&) = delete;
+    AnalyticsSink& operator=(const AnalyticsSink&) = delete;
+
+    // The current engine's sink; MissingServiceError when it has none.
+    static AnalyticsSink& Current();
+
     // Opens (truncates) `path`; later events are appended to it. An empty path
     // closes the file. Returns false, logging an error, when it cannot be opened.
-    static bool SetEventsFile(const std::string& path);
-    static void CloseEventsFile() { SetEventsFile({}); }
-    static std::string EventsFile();
+    bool SetEventsFile(const std::string& path);
+    void CloseEventsFile() { SetEventsFile({}); }
+    std::string EventsFile() const;
 
-    static void Deliver(const AnalyticsEvent& event);
+    void Deliver(const AnalyticsEvent& event);
 
     // The JSON line written for `event` (without the newline).
     static std::string ToJsonLine(const AnalyticsEvent& event);
 
 private:
     friend class AnalyticsCapture;
-    static void AddCapture(AnalyticsCapture* capture);
-    static void RemoveCapture(AnalyticsCapture* capture);
+    void AddCapture(AnalyticsCapture* capture);
+    void RemoveCapture(AnalyticsCapture* capture);
+
+    mutable std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::vector<AnalyticsCapture*> captures_;
 };
 
 }  // namespace platform

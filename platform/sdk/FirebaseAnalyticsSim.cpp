@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/sdk/AnalyticsSink.h"
 
 namespace platform {
 namespace detail {
 namespace {
 
-std::atomic<FirebaseAnalyticsSim*> g_currentFirebase{nullptr};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
@@ -65,19 +65,11 @@ const char* FirebaseDependencyStatusName(FirebaseDependencyStatus status) {
     return "?";
 }
 
-FirebaseAnalyticsSim::FirebaseAnalyticsSim() {
-    FirebaseAnalyticsSim* none = nullptr;
-    detail::g_currentFirebase.compare_exchange_strong(none, this);
-}
+FirebaseAnalyticsSim::FirebaseAnalyticsSim(AnalyticsSink& sink) : sink_(sink) {}
 
-FirebaseAnalyticsSim::~FirebaseAnalyticsSim() {
-    WaitForDependencyCheck();
-    FirebaseAnalyticsSim* self = this;
-    detail::g_currentFirebase.compare_exchange_strong(self, nullptr);
-}
+FirebaseAnalyticsSim::~FirebaseAnalyticsSim() { WaitForDependencyCheck(); }
 
-FirebaseAnalyticsSim* FirebaseAnalyticsSim::Current() { return detail::g_currentFirebase.load(); }
-void FirebaseAnalyticsSim::SetCurrent(FirebaseAnalyticsSim* sim) { detail::g_currentFirebase.store(sim); }
+FirebaseAnalyticsSim& FirebaseAnalyticsSim::Current() { return Engine::Current().Service<FirebaseAnalyticsSim>(); }
 
 std::optional<std::string> FirebaseAnalyticsSim::CheckEventName(std::string_view name) { return detail::CheckName(name); }
 std::optional<std::string> FirebaseAnalyticsSim::CheckParameterName(std::string_view name) {
@@ -118,7 +110,7 @@ void FirebaseAnalyticsSim::LogEvent(std::string_view name, std::vector<Analytics
     if (overflow > 0)
         Warn("Firebase Analytics: event " + detail::Quoted(name) + " has more than 25 parameters; " +
              std::to_string(overflow) + " after the first 25 dropped");
-    AnalyticsSink::Deliver(event);
+    sink_.Deliver(event);
 }
 
 std::shared_ptr<FirebaseAnalyticsSim::DependencyCheck> FirebaseAnalyticsSim::CheckAndFixDependenciesAsync(

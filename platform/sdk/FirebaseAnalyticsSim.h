@@ -11,7 +11,7 @@
 //   - at most 25 parameters: those after the first 25 valid ones are dropped.
 // Drop warnings are muted at log levels Error and Assert.
 //
-// Current(): process-wide, becomes current when constructed while none is.
+// One simulator per engine (an engine service).
 // Calls come from the main thread; the dependency check runs its continuation
 // on a background thread, and everything that continuation may call
 // (DefaultApp, LogEvent, the log) is safe from there.
@@ -45,6 +45,8 @@ const char* FirebaseDependencyStatusName(FirebaseDependencyStatus status);
 
 enum class FirebaseLogLevel { Verbose, Debug, Info, Warning, Error, Assert };
 
+class AnalyticsSink;
+
 class FirebaseAnalyticsSim {
 public:
     static constexpr std::size_t kMaxNameLength = 40;
@@ -68,14 +70,15 @@ public:
         std::string name = "[DEFAULT]";
     };
 
-    FirebaseAnalyticsSim();
+    // Delivers to `sink`, which must outlive the simulator.
+    explicit FirebaseAnalyticsSim(AnalyticsSink& sink);
     // Waits for a dependency check still running.
     ~FirebaseAnalyticsSim();
     FirebaseAnalyticsSim(const FirebaseAnalyticsSim&) = delete;
     FirebaseAnalyticsSim& operator=(const FirebaseAnalyticsSim&) = delete;
 
-    static FirebaseAnalyticsSim* Current();
-    static void SetCurrent(FirebaseAnalyticsSim* sim);
+    // The current engine's simulator; MissingServiceError when it has none.
+    static FirebaseAnalyticsSim& Current();
 
     void LogEvent(std::string_view name);
     void LogEvent(std::string_view name, std::vector<AnalyticsParam> params);
@@ -103,6 +106,8 @@ public:
 
 private:
     void Warn(const std::string& text) const;
+
+    AnalyticsSink& sink_;
 
     std::mutex checkMutex_;
     std::thread checkThread_;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Json.h"
 #include "platform/os/Device.h"
@@ -9,8 +10,6 @@
 namespace platform {
 namespace detail {
 namespace {
-
-NativeDialogs* g_currentDialogs = nullptr;
 
 const char* KindName(NativeDialogKind kind) {
     switch (kind) {
@@ -24,16 +23,11 @@ const char* KindName(NativeDialogKind kind) {
 }  // namespace
 }  // namespace detail
 
-NativeDialogs::NativeDialogs() {
-    if (!detail::g_currentDialogs) detail::g_currentDialogs = this;
-}
+NativeDialogs::NativeDialogs(Device& device) : device_(device) {}
 
-NativeDialogs::~NativeDialogs() {
-    if (detail::g_currentDialogs == this) detail::g_currentDialogs = nullptr;
-}
+NativeDialogs::~NativeDialogs() = default;
 
-NativeDialogs* NativeDialogs::Current() { return detail::g_currentDialogs; }
-void NativeDialogs::SetCurrent(NativeDialogs* dialogs) { detail::g_currentDialogs = dialogs; }
+NativeDialogs& NativeDialogs::Current() { return Engine::Current().Service<NativeDialogs>(); }
 
 bool NativeDialogs::IsValidAnswer(NativeDialogKind kind, MessageState answer) {
     if (answer == MessageState::CLOSED) return true;
@@ -142,7 +136,7 @@ void NativeDialogs::OnFrameStart(float) {
         switch (kind) {
             case NativeDialogKind::Rate:
                 if (*answer == MessageState::RATED && !link.empty()) {
-                    if (Device* device = Device::Current()) device->OpenURL(link);
+                    device_.OpenURL(link);
                 }
                 rateComplete_.Raise(*answer);
                 break;

@@ -5,12 +5,12 @@
 // default (rate: REMIND, message: OK, yes/no: NO; "none" = never answered,
 // the dialog stays open). A dialog is answered at the first OnFrameStart
 // after it was shown, on the main thread, in the order shown.
-// Answering RATED opens the rate dialog's store link through
-// Device::Current() before the completion is reported.
+// Answering RATED opens the rate dialog's store link on the device given at
+// construction before the completion is reported.
 //
 // Valid answers: rate RATED/REMIND/DECLINED/CLOSED; message OK/CLOSED;
 // yes/no YES/NO/CLOSED. Others are refused with a warning.
-// Current(): process-wide, becomes current when constructed while none is.
+// One per engine (an engine service, driven by the frame loop).
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -37,15 +37,18 @@ struct ShownDialog {
     std::optional<MessageState> answer;  // set once answered
 };
 
+class Device;
+
 class NativeDialogs final : public EngineSystem {
 public:
-    NativeDialogs();
+    // Opens links on `device`, which must outlive the dialogs.
+    explicit NativeDialogs(Device& device);
     ~NativeDialogs() override;
     NativeDialogs(const NativeDialogs&) = delete;
     NativeDialogs& operator=(const NativeDialogs&) = delete;
 
-    static NativeDialogs* Current();
-    static void SetCurrent(NativeDialogs* dialogs);
+    // The current engine's dialogs; MissingServiceError when it has none.
+    static NativeDialogs& Current();
 
     void ShowRateDialog(std::string title, std::string message, std::string rateText, std::string remindText,
                         std::string declineText, std::string storeLink);
@@ -85,6 +88,8 @@ public:
 private:
     void Show(ShownDialog dialog);
     static std::size_t Index(NativeDialogKind kind) { return static_cast<std::size_t>(kind); }
+
+    Device& device_;
 
     std::vector<ShownDialog> shown_;
     std::size_t firstOpen_ = 0;  // dialogs before this index are answered

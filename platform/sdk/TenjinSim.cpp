@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/sdk/AnalyticsSink.h"
 
 namespace platform {
 namespace detail {
 namespace {
-TenjinSim* g_currentTenjin = nullptr;
 }  // namespace
 }  // namespace detail
 
@@ -26,20 +26,14 @@ const char* MediationSdkName(MediationSdk sdk) {
     return sdk == MediationSdk::AppLovinMax ? "applovin_max" : "ironsource";
 }
 
-TenjinSim::TenjinSim() {
-    if (!detail::g_currentTenjin) detail::g_currentTenjin = this;
-}
+TenjinSim::TenjinSim(AnalyticsSink& sink) : sink_(sink) {}
 
-TenjinSim::~TenjinSim() {
-    if (detail::g_currentTenjin == this) detail::g_currentTenjin = nullptr;
-}
+TenjinSim::~TenjinSim() = default;
 
-TenjinSim* TenjinSim::Current() { return detail::g_currentTenjin; }
-void TenjinSim::SetCurrent(TenjinSim* sim) { detail::g_currentTenjin = sim; }
+TenjinSim& TenjinSim::Current() { return Engine::Current().Service<TenjinSim>(); }
 
 TenjinSim* TenjinSim::GetInstance(const std::string& apiKey) {
-    TenjinSim* sim = Current();
-    if (!sim) return nullptr;
+    TenjinSim* sim = &Current();
     if (apiKey.empty()) Log::Warning("Tenjin: the API key is empty");
     sim->apiKey_ = apiKey;
     return sim;
@@ -52,9 +46,9 @@ void TenjinSim::Connect() {
         return;
     }
     connected_ = true;
-    AnalyticsSink::Deliver({"tenjin", "connect", {{"app_store", std::string(TenjinAppStoreName(appStore_))}}});
+    sink_.Deliver({"tenjin", "connect", {{"app_store", std::string(TenjinAppStoreName(appStore_))}}});
     while (!pending_.empty()) {
-        AnalyticsSink::Deliver(pending_.front());
+        sink_.Deliver(pending_.front());
         pending_.pop_front();
     }
     if (droppedPending_ > 0) {
@@ -65,7 +59,7 @@ void TenjinSim::Connect() {
 
 void TenjinSim::Deliver(AnalyticsEvent event) {
     if (connected_) {
-        AnalyticsSink::Deliver(event);
+        sink_.Deliver(event);
         return;
     }
     if (pending_.size() == kMaxPending) {

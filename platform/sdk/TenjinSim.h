@@ -9,7 +9,7 @@
 // Events and impressions before Connect() are kept (up to 1000) and delivered
 // in order once connected. The API key is held, never logged or written out.
 //
-// Current(): process-wide, becomes current when constructed while none is.
+// One simulator per engine (an engine service).
 // Main thread only.
 #include <cstddef>
 #include <deque>
@@ -36,20 +36,23 @@ struct ImpressionRevenue {
     std::string currency = "USD";
 };
 
+class AnalyticsSink;
+
 class TenjinSim {
 public:
     static constexpr std::size_t kMaxPending = 1000;
 
-    TenjinSim();
+    // Delivers to `sink`, which must outlive the simulator.
+    explicit TenjinSim(AnalyticsSink& sink);
     ~TenjinSim();
     TenjinSim(const TenjinSim&) = delete;
     TenjinSim& operator=(const TenjinSim&) = delete;
 
-    static TenjinSim* Current();
-    static void SetCurrent(TenjinSim* sim);
+    // The current engine's simulator; MissingServiceError when it has none.
+    static TenjinSim& Current();
 
-    // The client for `apiKey`: the current simulator, now holding that key;
-    // nullptr when no simulator runs. An empty key is kept and warned about.
+    // The client for `apiKey`: the current engine's simulator, now holding
+    // that key. An empty key is kept and warned about.
     static TenjinSim* GetInstance(const std::string& apiKey);
     bool HasApiKey() const { return !apiKey_.empty(); }
 
@@ -83,6 +86,7 @@ private:
     static std::size_t Index(MediationSdk sdk) { return sdk == MediationSdk::AppLovinMax ? 0 : 1; }
     void Deliver(AnalyticsEvent event);
 
+    AnalyticsSink& sink_;
     std::string apiKey_;
     TenjinAppStore appStore_ = TenjinAppStore::Unspecified;
     bool connected_ = false;

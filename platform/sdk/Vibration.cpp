@@ -4,13 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 namespace detail {
 namespace {
-
-Vibration* g_currentVibration = nullptr;
 
 enum class Segment { On, Off, PastEnd };
 
@@ -27,16 +26,10 @@ Segment SegmentAt(const std::vector<long>& pattern, std::size_t from, double ela
 }  // namespace
 }  // namespace detail
 
-Vibration::Vibration() {
-    if (!detail::g_currentVibration) detail::g_currentVibration = this;
-}
+Vibration::Vibration() = default;
+Vibration::~Vibration() = default;
 
-Vibration::~Vibration() {
-    if (detail::g_currentVibration == this) detail::g_currentVibration = nullptr;
-}
-
-Vibration* Vibration::Current() { return detail::g_currentVibration; }
-void Vibration::SetCurrent(Vibration* vibration) { detail::g_currentVibration = vibration; }
+Vibration& Vibration::Current() { return Engine::Current().Service<Vibration>(); }
 
 bool Vibration::Ready() {
     if (initialised_) return true;

@@ -2,7 +2,7 @@
 // Stands in for the phone's vibrator: records what it would do. Times are
 // passed in by the caller (seconds, e.g. real time since start), so records
 // are deterministic. Calls before Init() are ignored with one warning.
-// Current(): process-wide, becomes current when constructed while none is.
+// One per engine (an engine service).
 // Main thread only.
 #include <cstddef>
 #include <deque>
@@ -32,8 +32,8 @@ public:
     Vibration(const Vibration&) = delete;
     Vibration& operator=(const Vibration&) = delete;
 
-    static Vibration* Current();
-    static void SetCurrent(Vibration* vibration);
+    // The current engine's vibrator; MissingServiceError when it has none.
+    static Vibration& Current();
 
     void Init() { initialised_ = true; }
     bool IsInitialised() const { return initialised_; }

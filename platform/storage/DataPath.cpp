@@ -2,29 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 
 namespace {
-
-std::mutex& PathMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-struct PathState {
-    std::string folder;  // empty: default
-    bool ensured = false;
-};
-
-PathState& State() {
-    static PathState state;
-    return state;
-}
 
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -42,18 +27,17 @@ std::string DataPath::DefaultPersistentDataPath() {
     return "tavrel-data";
 }
 
-void DataPath::SetPersistentDataPath(const std::string& folder) {
-    std::lock_guard lock(PathMutex());
-    State().folder = WithoutTrailingSlash(folder);
-    State().ensured = false;
+DataFolder::DataFolder(const std::string& folder) : folder_(WithoutTrailingSlash(folder)) {}
+
+void DataFolder::Set(const std::string& folder) {
+    folder_ = WithoutTrailingSlash(folder);
+    ensured_ = false;
 }
 
-std::string DataPath::PersistentDataPath() {
-    std::lock_guard lock(PathMutex());
-    PathState& state = State();
-    const std::string folder = state.folder.empty() ? DefaultPersistentDataPath() : state.folder;
-    if (!state.ensured) {
-        state.ensured = true;
+std::string DataFolder::Path() {
+    const std::string folder = folder_.empty() ? DataPath::DefaultPersistentDataPath() : folder_;
+    if (!ensured_) {
+        ensured_ = true;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error || !std::filesystem::is_directory(folder, error)) {
@@ -63,5 +47,9 @@ std::string DataPath::PersistentDataPath() {
     }
     return folder;
 }
+
+void DataPath::SetPersistentDataPath(const std::string& folder) { Engine::Current().Service<DataFolder>().Set(folder); }
+
+std::string DataPath::PersistentDataPath() { return Engine::Current().Service<DataFolder>().Path(); }
 
 }  // namespace platform

@@ -21,28 +21,25 @@ namespace {
 // kept-across-loads scene so scene loads do not stop running tweens.
 class TweenRunner final : public Component {
 public:
-    void Update() override { TweenEngine::Get().Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
-    void OnDestroy() override { TweenEngine::Get().DropAll(); }
+    TweenEngine* pool = nullptr;  // kept: looked up once, not every frame
+    void Update() override { pool->Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
+    void OnDestroy() override { pool->DropAll(); }
 };
-
-Ref<TweenRunner>& RunnerRef() {
-    static Ref<TweenRunner> runner;
-    return runner;
-}
 
 // Public entry points that may fire callbacks hold one of these, so records
 // killed from inside a callback are recycled only after the call returns.
 class WalkGuard {
 public:
-    explicit WalkGuard(int& depth) : depth_(depth) { ++depth_; }
+    explicit WalkGuard(TweenEngine& pool) : pool_(pool), depth_(pool.WalkDepth()) { ++depth_; }
     ~WalkGuard() {
         --depth_;
-        TweenEngine::Get().Compact();
+        pool_.Compact();
     }
     WalkGuard(const WalkGuard&) = delete;
     WalkGuard& operator=(const WalkGuard&) = delete;
 
 private:
+    TweenEngine& pool_;
     int& depth_;
 };
 
@@ -142,18 +139,14 @@ float Punch(float t, int vibrato, float elasticity) {
 
 }  // namespace
 
-TweenEngine& TweenEngine::Get() {
-    static TweenEngine engine;
-    return engine;
-}
+TweenEngine& TweenEngine::Get() { return Engine::Current().Service<TweenEngine>(); }
 
 void TweenEngine::EnsureRunner() {
-    Ref<TweenRunner>& runner = RunnerRef();
-    if (runner) return;
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return;
-    SceneObject& host = SceneObject::Create("[Tweens]", &engine->KeptScene());
-    runner = Ref<TweenRunner>(&host.AddComponent<TweenRunner>());
+    if (runner_) return;
+    SceneObject& host = SceneObject::Create("[Tweens]", &engine_.KeptScene());
+    TweenRunner& runner = host.AddComponent<TweenRunner>();
+    runner.pool = this;
+    runner_ = Ref<Component>(&runner);
 }
 
 TweenRecord* TweenEngine::Acquire(TweenKind kind) {
@@ -170,16 +163,14 @@ TweenRecord* TweenEngine::Acquire(TweenKind kind) {
     r->playing = true;
     r->kind = kind;
     if (kind == TweenKind::Sequence) r->ease = Ease::Linear;
-    Engine* engine = Engine::CurrentOrNull();
-    r->createdFrame = engine ? engine->FrameCount() : -1;
+    r->createdFrame = engine_.FrameCount();
     active_.push_back(r);
     return r;
 }
 
 void TweenEngine::Update(float scaledDelta, float unscaledDelta) {
-    Engine* engine = Engine::CurrentOrNull();
-    const std::int64_t frame = engine ? engine->FrameCount() : -2;
-    WalkGuard guard(walking_);
+    const std::int64_t frame = engine_.FrameCount();
+    WalkGuard guard(*this);
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
         TweenRecord* r = active_[i];
@@ -445,7 +436,7 @@ void TweenEngine::Advance(TweenRecord& r, float dt) {
 
 void TweenEngine::Kill(TweenRecord& r, bool complete) {
     if (!r.inUse || r.killed) return;
-    WalkGuard guard(walking_);
+    WalkGuard guard(*this);
     if (complete && r.loops >= 0 && !r.complete) {
         const bool keep = r.autoKill;
         r.autoKill = false;
@@ -463,7 +454,7 @@ void TweenEngine::Kill(TweenRecord& r, bool complete) {
 
 void TweenEngine::Restart(TweenRecord& r, bool includeDelay, bool play) {
     if (!r.inUse || r.killed || r.parent) return;
-    WalkGuard guard(walking_);
+    WalkGuard guard(*this);
     r.position = 0.0;
     r.completedLoops = 0;
     r.complete = false;
@@ -482,7 +473,7 @@ void TweenEngine::Restart(TweenRecord& r, bool includeDelay, bool play) {
 
 void TweenEngine::Complete(TweenRecord& r) {
     if (!r.inUse || r.killed || r.loops < 0 || r.complete || r.parent) return;
-    WalkGuard guard(walking_);
+    WalkGuard guard(*this);
     if (!r.captured) Capture(r);
     r.delayElapsed = r.delay;
     if (!r.started) {
@@ -495,7 +486,7 @@ void TweenEngine::Complete(TweenRecord& r) {
 
 void TweenEngine::Goto(TweenRecord& r, double seconds, bool play) {
     if (!r.inUse || r.killed || r.parent) return;
-    WalkGuard guard(walking_);
+    WalkGuard guard(*this);
     if (!r.captured) Capture(r);
     r.delayElapsed = r.delay;
     r.started = true;

@@ -1,21 +1,33 @@
 #pragma once
 // Internal: the tween pool and its per-frame update.
 //
-// The records live for the whole process (reused, never freed). The engine
-// that drives them is the current Engine's hidden "[Tweens]" object, created
-// on first use; when that object goes (engine teardown) every active tween is
-// dropped without callbacks.
+// One pool per engine (an engine service created by InstallRunServices); its
+// records are reused and freed with it, after every scene has gone. The pool
+// is driven by a hidden "[Tweens]" object in the engine's kept scene, made
+// when the first tween starts; when that object goes (engine teardown) every
+// active tween is dropped without callbacks.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRecord.h"
+
+namespace platform {
+class Engine;
+}
 
 namespace platform::detail {
 
 class TweenEngine {
 public:
+    explicit TweenEngine(Engine& engine) : engine_(engine) {}
+    TweenEngine(const TweenEngine&) = delete;
+    TweenEngine& operator=(const TweenEngine&) = delete;
+
+    // The current engine's pool; MissingServiceError when it has none.
     static TweenEngine& Get();
 
     // A fresh record in use (the runner is made sure of first).
@@ -71,6 +83,8 @@ private:
     void Fire(TweenRecord& r, const std::function<void()>& fn, const char* name);
     void Release(TweenRecord& r);
 
+    Engine& engine_;
+    Ref<Component> runner_;
     std::vector<std::unique_ptr<TweenRecord>> records_;
     std::vector<TweenRecord*> free_;
     std::vector<TweenRecord*> active_;

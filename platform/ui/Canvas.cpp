@@ -12,8 +12,9 @@ namespace platform {
 
 Vector2 Canvas::ScreenSize() const {
     if (screenSize.x > 0.0f && screenSize.y > 0.0f) return screenSize;
-    if (Device* d = Device::Current(); d && d->ScreenWidth() > 0 && d->ScreenHeight() > 0)
-        return Vector2(static_cast<float>(d->ScreenWidth()), static_cast<float>(d->ScreenHeight()));
+    const Device& d = Device::Current();
+    if (d.ScreenWidth() > 0 && d.ScreenHeight() > 0)
+        return Vector2(static_cast<float>(d.ScreenWidth()), static_cast<float>(d.ScreenHeight()));
     return Vector2(1920.0f, 1080.0f);
 }
 

@@ -21,9 +21,11 @@ struct CanvasEntry {
     int order;  // visit order over scenes and roots
 };
 
-// Scratch lists reused between calls, so hit tests in steady state do not allocate.
+// Scratch lists reused between calls, so hit tests in steady state do not
+// allocate; per thread, as engines may run side by side. They hold nothing
+// between calls.
 std::vector<CanvasEntry>& CanvasScratch() {
-    static std::vector<CanvasEntry> v;
+    static thread_local std::vector<CanvasEntry> v;
     return v;
 }
 
@@ -88,7 +90,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
 }
 
 bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) {
-    static std::vector<RaycastResult> scratch;
+    static thread_local std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);
     const bool any = !scratch.empty();
     scratch.clear();
@@ -96,7 +98,7 @@ bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) {
 }
 
 Selectable* EventSystem::PointerClick(const Vector2& screenPoint) {
-    static std::vector<RaycastResult> scratch;
+    static thread_local std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);
     if (scratch.empty()) return nullptr;
     SceneObject* top = scratch.front().sceneObject;

@@ -27,6 +27,7 @@
 #include "platform/os/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/AnalyticsCapture.h"
+#include "platform/sdk/AnalyticsSink.h"
 #include "platform/sdk/FirebaseAnalyticsSim.h"
 #include "platform/sdk/TenjinSim.h"
 #include "support/TestWorld.h"
@@ -117,15 +118,10 @@ inline void ResetFramework() {
     Trace().clear();
 }
 
-// A test world with the services the framework uses.
+// A test world (with the standard services of a run) and short names for
+// the services the framework uses.
 struct AdsWorld {
-    explicit AdsWorld(double fps = 60.0) : world(fps) {
-        ResetFramework();
-        world.engine().AddSystem(&http);
-        platform::HttpClient::SetCurrent(&http);
-        platform::Device::SetCurrent(&device);
-    }
-    ~AdsWorld() { world.engine().RemoveSystem(&http); }
+    explicit AdsWorld(double fps = 60.0) : world(fps) { ResetFramework(); }
 
     // Runs frames until `done` holds or `wallSeconds` of wall-clock time
     // passed (a safety net for network tests, not a timing check).
@@ -140,11 +136,11 @@ struct AdsWorld {
     }
 
     testsupport::TestWorld world;
-    platform::AnalyticsCapture capture;
-    platform::Device device;
-    platform::FirebaseAnalyticsSim firebase;
-    platform::TenjinSim tenjin;
-    platform::HttpClient http;
+    platform::AnalyticsCapture capture{world.engine().Service<platform::AnalyticsSink>()};
+    platform::Device& device = world.engine().Service<platform::Device>();
+    platform::FirebaseAnalyticsSim& firebase = world.engine().Service<platform::FirebaseAnalyticsSim>();
+    platform::TenjinSim& tenjin = world.engine().Service<platform::TenjinSim>();
+    platform::HttpClient& http = world.engine().Service<platform::HttpClient>();
 };
 
 struct FrameworkOptions {

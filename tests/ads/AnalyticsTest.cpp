@@ -50,12 +50,12 @@ TEST(ZebAnalyticsTest, LogScreenPrintsAndSendsTheCleanedNameInOrderAlsoToTheEven
     AdsWorld w;
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/events.jsonl";
-    ASSERT_TRUE(AnalyticsSink::SetEventsFile(file));
+    ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(file));
     auto& analytics = SceneObject::Create("Analytics").AddComponent<ZebAnalytics>();
     analytics.LogScreen("Timer_Ad");
     ads::AdsManager::Analytics("BannerType 1");
     analytics.LogScreen("Ad!");
-    AnalyticsSink::CloseEventsFile();
+    AnalyticsSink::Current().CloseEventsFile();
     EXPECT_EQ(w.capture.Names("firebase"), (std::vector<std::string>{"Timer_Ad", "BannerType_1", "Ad_"}));
     EXPECT_TRUE(w.world.log().Has("BannerType_1"));
     std::ifstream in(file);

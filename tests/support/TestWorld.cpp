@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/math/Random.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/storage/DataPath.h"
+#include "platform/run/RunServices.h"
 
 namespace testsupport {
 
@@ -31,9 +29,10 @@ std::string MakeDataDir() {
 }  // namespace
 
 TestWorld::TestWorld(double fps) : dataDir_(MakeDataDir()), frameTime_(1.0 / fps) {
-    platform::DataPath::SetPersistentDataPath(dataDir_);
-    platform::Prefs::Open(dataDir_ + "/Preferences.db");
-    platform::Random::InitState(0);
+    platform::RunServiceOptions services;
+    services.dataFolder = dataDir_;
+    services.seed = 0;
+    platform::InstallRunServices(engine_, services);
     platform::Time::SetTimeScale(1.0f);
     platform::Log::Enabled(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A test world: a fresh engine on a manual clock, a temporary data folder,
+// A test world: a fresh engine on a manual clock with the standard services
+// of a run (InstallRunServices: a temporary data folder, random seed 0, ...),
 // and a capture of the log. Build scenes from JSON text, run frames, read the
 // log.
 #include <string>

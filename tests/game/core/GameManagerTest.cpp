@@ -209,6 +209,33 @@ TEST(SingletonTest, AfterAnInstanceIsDestroyedInstanceIsNullAndNothingIsCreated)
     EXPECT_EQ(world.engine().FindFirst<DestroyedStore>(true), nullptr);
 }
 
+TEST(SingletonTest, TheInstanceAndTheQuitFlagBelongToTheEngine) {
+    testsupport::TestWorld first;
+    DestroyedStore* s = DestroyedStore::Instance();
+    ASSERT_NE(s, nullptr);
+    DestroyImmediate(&s->GetSceneObject());
+    EXPECT_TRUE(DestroyedStore::IsQuitting());
+    {
+        testsupport::TestWorld second;  // a new run: current while it lives
+        EXPECT_FALSE(DestroyedStore::IsQuitting());
+        DestroyedStore* fresh = DestroyedStore::Instance();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetSceneObject().GetScene(), &second.engine().KeptScene());
+    }
+    EXPECT_TRUE(DestroyedStore::IsQuitting());
+}
+
+TEST(RootAccessor, EachEngineHasItsOwnRegisteredRoot) {
+    testsupport::TestWorld a;
+    auto& rootA = SceneObject::Create("RootA").AddComponent<GameManager>();
+    {
+        testsupport::TestWorld b;
+        auto& rootB = SceneObject::Create("RootB").AddComponent<GameManager>();
+        EXPECT_EQ(GameManager::Instance().Get(), &rootB);
+    }
+    EXPECT_EQ(GameManager::Instance().Get(), &rootA);
+}
+
 TEST(SingletonTest, TwoInstancesLogTheDuplicateErrorAndReturnOne) {
     testsupport::TestWorld world;
     auto& a = SceneObject::Create("A").AddComponent<TwinStore>();

@@ -243,15 +243,13 @@ class HapticShortcuts : public Hud, public ::testing::WithParamInterface<HapticC
 
 TEST_P(HapticShortcuts, EachShortcutVibratesOnceAfterTheSpacingWithItsKind) {
     const HapticCase c = GetParam();
-    Vibration vibration;
-    Vibration::SetCurrent(&vibration);
+    Vibration& vibration = world.engine().Service<Vibration>();
     Application::SetMobilePlatform(true);
     LoadHud();  // the service initialises the vibrator when it first runs
     const double start = Time::UnscaledTime();
     c.call();
     world.Seconds(1.0);
     Application::SetMobilePlatform(false);
-    Vibration::SetCurrent(nullptr);
     ASSERT_EQ(vibration.Records().size(), 1u);
     const VibrationRecord& r = vibration.Records().front();
     EXPECT_EQ(r.kind, c.kind);
@@ -273,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HapticCase{&game::Haptics::StrongHaptics, VibrationKind::Default, 0, {}}));
 
 TEST_F(Hud, RepeatUntilStoppedVibratesEveryHalfSecondUntilStopped) {
-    Vibration vibration;
-    Vibration::SetCurrent(&vibration);
+    Vibration& vibration = world.engine().Service<Vibration>();
     Application::SetMobilePlatform(true);
     LoadHud();
     ads::ZebHaptics& haptics = *ads::ZebHaptics::Instance();
@@ -302,7 +299,6 @@ TEST_F(Hud, RepeatUntilStoppedVibratesEveryHalfSecondUntilStopped) {
     world.Seconds(2.0);
     EXPECT_EQ(vibration.Records().size(), 1u);
     Application::SetMobilePlatform(false);
-    Vibration::SetCurrent(nullptr);
 }
 
 TEST_F(Hud, TheButtonPulseLoopsBackAndForthAndStopsWhereItIsWhenDisabled) {

@@ -20,7 +20,6 @@ namespace {
 
 class AnimationSounds : public ::testing::Test {
 protected:
-    void TearDown() override { Random::SetCurrent(nullptr); }
     AnimationEventSound& Load(const std::string& sounds, const std::string& extra = "") {
         world.Load(R"({"objects": [
           {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
@@ -62,8 +61,7 @@ TEST_F(AnimationSounds, EveryMatchingEntryPlaysItsFixedRandomAndLayeredClipsAsOn
 
 TEST_F(AnimationSounds, RandomSoundsPlayOnAboutFiveCallsInNine) {
     AnimationEventSound& sound = Load(R"([{"SoundName": "Grunt", "RandomSounds": ["GruntA", "GruntB"]}])");
-    RandomService seeded(1234);
-    Random::SetCurrent(&seeded);
+    Random::InitState(1234);
     constexpr int kCalls = 9000;
     for (int i = 0; i < kCalls; ++i) sound.PlaySound("Grunt");
     const std::size_t a = AudioLog::CountPlays("GruntA"), b = AudioLog::CountPlays("GruntB");

@@ -87,6 +87,7 @@ TEST_F(StateBehaviours, BoolsAndForcesFollowTheNormalisedTimeWindowsOfTheirState
 }
 
 TEST(MinMaxTest, ClampKeepsValuesInsideAndRandomValueCoversBothEnds) {
+    testsupport::TestWorld world;  // RandomValue draws from its random service
     const game::MinMax range(0.25f, 0.75f);
     struct Case {
         float value, expected;
@@ -98,15 +99,13 @@ TEST(MinMaxTest, ClampKeepsValuesInsideAndRandomValueCoversBothEnds) {
     m.Max(3.0f);
     EXPECT_EQ(m.Min(), 1.0f);
     EXPECT_EQ(m.Max(), 3.0f);
-    RandomService seeded(7);
-    Random::SetCurrent(&seeded);
+    Random::InitState(7);
     float lo = 10.0f, hi = -10.0f;
     for (int i = 0; i < 2000; ++i) {
         const float v = m.RandomValue();
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    Random::SetCurrent(nullptr);
     EXPECT_GE(lo, 1.0f);
     EXPECT_LE(hi, 3.0f);
     EXPECT_LT(lo, 1.01f);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+#include "support/TestWorld.h"
+
 #include <glm/geometric.hpp>
 #include <limits>
 #include <vector>
@@ -95,18 +98,34 @@ TEST(RandomService, PointsInAndOnTheUnitShapes) {
     EXPECT_LT(glm::length(sum / 5000.0f), 0.05f);  // no favoured direction
 }
 
-TEST(RandomFacade, UsesTheCurrentServiceAndCanBeReseeded) {
+TEST(RandomFacade, UsesTheCurrentEnginesServiceAndCanBeReseeded) {
+    testsupport::TestWorld world;
     Random::InitState(42);
     RandomService reference(42);
     EXPECT_EQ(Random::Value(), reference.Value());
     EXPECT_EQ(Random::Range(0, 100), reference.Range(0, 100));
+    EXPECT_EQ(&Random::Current(), &world.engine().Service<RandomService>());
+}
 
-    RandomService installed(5);
-    RandomService expected(5);
-    Random::SetCurrent(&installed);
-    EXPECT_EQ(Random::Range(1.0f, 2.0f), expected.Range(1.0f, 2.0f));
-    Random::SetCurrent(nullptr);
-    EXPECT_EQ(Random::Value(), reference.Value());  // built-in continued where it was
+TEST(RandomFacade, EachEngineHasItsOwnSequence) {
+    testsupport::TestWorld a;
+    RandomService& serviceA = a.engine().Service<RandomService>();
+    serviceA.Seed(9);
+    RandomService reference(9);
+    EXPECT_EQ(serviceA.Value(), reference.Value());
+    {
+        testsupport::TestWorld b;  // current while it lives
+        Random::InitState(9);
+        for (int i = 0; i < 10; ++i) Random::Value();  // draws from b only
+        EXPECT_NE(&Random::Current(), &serviceA);
+    }
+    EXPECT_EQ(&Random::Current(), &serviceA);
+    EXPECT_EQ(Random::Value(), reference.Value());  // a continued where it was
+}
+
+TEST(RandomFacade, WithoutTheServiceTheErrorNamesIt) {
+    Engine bare;
+    EXPECT_THROW(Random::Value(), MissingServiceError);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+#include "support/TestWorld.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -222,22 +225,23 @@ TEST(HttpClientLifetime, DestroyingTheClientEndsRequestsInFlight) {
     request->Abort();
 }
 
-TEST(HttpClientLifetime, CurrentClientServesStaticGetAndIsClearedOnDestruction) {
-    EXPECT_EQ(HttpClient::Current(), nullptr);
+TEST(HttpClientLifetime, StaticGetUsesTheCurrentEnginesClient) {
+    TestHttpServer server;
+    server.ServeText("/c", "current");
+    testsupport::TestWorld world;
+    HttpClient& client = world.engine().Service<HttpClient>();
+    EXPECT_EQ(&HttpClient::Current(), &client);
+    auto request = HttpRequest::Get(server.Url("/c"));
+    ASSERT_TRUE(client.PumpUntilDone(*request, kPumpLimit));
+    EXPECT_EQ(request->Text(), "current");
+}
+
+TEST(HttpClientLifetime, StaticGetWithoutAClientEndsAtOnceNamingTheMissingService) {
+    Engine bare;  // an engine nobody gave an HTTP client
     auto orphan = HttpRequest::Get("http://127.0.0.1/");
     EXPECT_TRUE(orphan->IsDone());
     EXPECT_EQ(orphan->Result(), HttpResult::ConnectionError);
-    {
-        TestHttpServer server;
-        server.ServeText("/c", "current");
-        HttpClient client;
-        HttpClient second;
-        EXPECT_EQ(HttpClient::Current(), &client);
-        auto request = HttpRequest::Get(server.Url("/c"));
-        ASSERT_TRUE(client.PumpUntilDone(*request, kPumpLimit));
-        EXPECT_EQ(request->Text(), "current");
-    }
-    EXPECT_EQ(HttpClient::Current(), nullptr);
+    EXPECT_NE(orphan->Error().find("platform::HttpClient"), std::string::npos) << orphan->Error();
 }
 
 }  // namespace

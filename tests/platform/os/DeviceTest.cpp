@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestWorld.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,14 +170,16 @@ TEST(Device, FocusAndPauseListenersRunInOrderAndSurviveRemovalAndFailures) {
     EXPECT_EQ(calls, (std::vector<std::string>{"late", "blur"}));
 }
 
-TEST(Device, CurrentIsTheFirstLiveDevice) {
-    EXPECT_EQ(Device::Current(), nullptr);
+TEST(Device, CurrentIsTheCurrentEnginesDevice) {
+    testsupport::TestWorld a;
+    Device& deviceA = a.engine().Service<Device>();
+    EXPECT_EQ(&Device::Current(), &deviceA);
     {
-        Device a;
-        Device b;
-        EXPECT_EQ(Device::Current(), &a);
+        testsupport::TestWorld b;
+        EXPECT_EQ(&Device::Current(), &b.engine().Service<Device>());
+        EXPECT_NE(&Device::Current(), &deviceA);
     }
-    EXPECT_EQ(Device::Current(), nullptr);
+    EXPECT_EQ(&Device::Current(), &deviceA);
 }
 
 }  // namespace

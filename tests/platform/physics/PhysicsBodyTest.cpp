@@ -219,21 +219,30 @@ TEST(PhysicsWorldLife, OneWorldPerEngineGoneWithIt) {
         EXPECT_EQ(w->ColliderCount(), 1u);
         {
             // A second engine, current while it lives, has its own world.
-            Engine inner;
-            EXPECT_EQ(PhysicsWorld::Find(&inner), nullptr);
+            testsupport::TestWorld inner;
+            PhysicsWorld* innerWorld = PhysicsWorld::Find(&inner.engine());
+            ASSERT_NE(innerWorld, nullptr);
+            EXPECT_NE(innerWorld, w);
             Box("B", Vector3(0), Vector3(1));
-            ASSERT_NE(PhysicsWorld::Find(&inner), nullptr);
-            EXPECT_NE(PhysicsWorld::Find(&inner), w);
+            EXPECT_EQ(innerWorld->ColliderCount(), 1u);
+            EXPECT_EQ(w->ColliderCount(), 1u);
             EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1), 2.0f));
         }
         EXPECT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1)));
     }
     testsupport::TestWorld again;
-    EXPECT_EQ(PhysicsWorld::Find(&again.engine()), nullptr) << "a new engine starts without a world";
+    EXPECT_EQ(PhysicsWorld::Of(again.engine()).ColliderCount(), 0u) << "a new engine starts with an empty world";
+}
+
+TEST(PhysicsWorldLife, AColliderInAnEngineWithoutAWorldIsAnErrorNamingIt) {
+    LogCapture log;
+    Engine bare;
+    Box("A", Vector3(0), Vector3(1));
+    EXPECT_TRUE(log.HasContaining("platform::PhysicsWorld")) << "the missing service is named";
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1)));
 }
 
 TEST(PhysicsWorldLife, BadGravitySettingFallsBackWithAnError) {
-    testsupport::TestWorld world;
     const ProjectSettings saved = ProjectSettings::Current();
     ProjectSettings settings = saved;
     std::string error;
@@ -241,6 +250,7 @@ TEST(PhysicsWorldLife, BadGravitySettingFallsBackWithAnError) {
                                           Json(), settings, error))
         << error;
     ProjectSettings::SetCurrent(settings);
+    testsupport::TestWorld world;  // its physics world reads the settings
     Box("A", Vector3(0), Vector3(1));
     EXPECT_NEAR(Physics::GetGravity().y, -9.81f, 1e-5f);
     EXPECT_TRUE(world.log().HasContaining("\"gravity\" must be a list of three numbers"));

@@ -170,7 +170,6 @@ TEST(PhysicsQueries, FindNothingWithoutAWorldOrWithABadRay) {
     RayHit hit;
     EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, -1, 0), hit));
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 10.0f).empty());
-    EXPECT_EQ(PhysicsWorld::Find(&world.engine()), nullptr) << "queries do not create a world";
     Box("Floor", Vector3(0), Vector3(10, 1, 10));
     EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0), hit)) << "zero direction";
     EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 0.0f)) << "zero distance";

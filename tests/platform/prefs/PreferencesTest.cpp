@@ -1,6 +1,8 @@
 #include "platform/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
 #include <sqlite3.h>
 
 #include <cmath>
@@ -185,6 +187,7 @@ TEST(Preferences, AnUnopenableLocationFallsBackToMemory) {
 }
 
 TEST(Prefs, TheFacadeUsesTheOpenedStore) {
+    testsupport::TestWorld world;
     TestFolder folder;
     const std::string path = folder.File("Preferences.db");
     ASSERT_TRUE(Prefs::Open(path));
@@ -199,6 +202,19 @@ TEST(Prefs, TheFacadeUsesTheOpenedStore) {
     Prefs::Use(Preferences::InMemory());
     EXPECT_FALSE(Prefs::Current().IsPersistent());
     Prefs::Use(nullptr);
+    EXPECT_THROW(Prefs::GetInt("ZebAdsCount"), std::logic_error) << "a closed store is an error, not a default";
+}
+
+TEST(Prefs, EachEngineHasItsOwnStore) {
+    testsupport::TestWorld a;
+    Prefs::SetInt("level", 4);
+    {
+        testsupport::TestWorld b;  // current while it lives, with its own data folder
+        EXPECT_FALSE(Prefs::HasKey("level"));
+        Prefs::SetInt("level", 9);
+        EXPECT_EQ(b.engine().Service<PrefsService>().Store().GetInt("level"), 9);
+    }
+    EXPECT_EQ(Prefs::GetInt("level"), 4);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/sdk/AnalyticsCapture.h"
 #include "platform/sdk/FirebaseAnalyticsSim.h"
 #include "platform/sdk/TenjinSim.h"
+#include "support/TestWorld.h"
 
 namespace platform {
 namespace {
@@ -29,17 +30,19 @@ protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() / "tavrel_events_test.jsonl").string();
         std::ofstream(path) << "stale line from an earlier run\n";
-        ASSERT_TRUE(AnalyticsSink::SetEventsFile(path));
+        ASSERT_TRUE(sink().SetEventsFile(path));
     }
     void TearDown() override {
-        AnalyticsSink::CloseEventsFile();
+        sink().CloseEventsFile();
         std::filesystem::remove(path);
     }
+    AnalyticsSink& sink() { return world.engine().Service<AnalyticsSink>(); }
+    testsupport::TestWorld world;
     std::string path;
 };
 
 TEST_F(EventsFileTest, EachDeliveredEventIsOneJsonLineWithParamsInOrder) {
-    FirebaseAnalyticsSim firebase;
+    FirebaseAnalyticsSim& firebase = FirebaseAnalyticsSim::Current();
     firebase.LogEvent("Timer_Ad");
     firebase.LogEvent("ad_impression", {{"ad_platform", std::string("ironSource")},
                                         {"currency", std::string("USD")},
@@ -59,7 +62,7 @@ TEST_F(EventsFileTest, EachDeliveredEventIsOneJsonLineWithParamsInOrder) {
 
 TEST_F(EventsFileTest, TenjinEventsCarryNoKeyAndInvalidTextIsWrittenSafely) {
     LogCapture log;
-    TenjinSim tenjin;
+    TenjinSim& tenjin = TenjinSim::Current();
     const std::string key = "K3Y0123456789ABCDEFGHIJKLMNOPQRS";
     TenjinSim::GetInstance(key)->Connect();
     tenjin.SendEvent("bad \xFF utf8");
@@ -72,12 +75,35 @@ TEST_F(EventsFileTest, TenjinEventsCarryNoKeyAndInvalidTextIsWrittenSafely) {
 
 TEST(AnalyticsSink, AnUnopenableFileIsReportedAndEventsStillReachCaptures) {
     LogCapture log;
-    AnalyticsCapture capture;
-    EXPECT_FALSE(AnalyticsSink::SetEventsFile("/nonexistent-dir/events.jsonl"));
+    AnalyticsSink sink;
+    AnalyticsCapture capture(sink);
+    EXPECT_FALSE(sink.SetEventsFile("/nonexistent-dir/events.jsonl"));
     EXPECT_TRUE(log.HasContaining("Analytics events file cannot be opened"));
-    EXPECT_EQ(AnalyticsSink::EventsFile(), "");
-    AnalyticsSink::Deliver({"firebase", "x", {}});
+    EXPECT_EQ(sink.EventsFile(), "");
+    sink.Deliver({"firebase", "x", {}});
     EXPECT_EQ(capture.Count("firebase", "x"), 1u);
+}
+
+TEST(AnalyticsSink, EachEngineDeliversToItsOwnSink) {
+    testsupport::TempDir dir;
+    const std::string pathA = dir.path() + "/a.jsonl";
+    const std::string pathB = dir.path() + "/b.jsonl";
+    {
+        testsupport::TestWorld a;
+        ASSERT_TRUE(a.engine().Service<AnalyticsSink>().SetEventsFile(pathA));
+        testsupport::TestWorld b;  // current from here on
+        ASSERT_TRUE(b.engine().Service<AnalyticsSink>().SetEventsFile(pathB));
+        AnalyticsCapture captureA(a.engine().Service<AnalyticsSink>());
+        b.engine().Service<FirebaseAnalyticsSim>().LogEvent("from_b");
+        a.engine().Service<FirebaseAnalyticsSim>().LogEvent("from_a");
+        EXPECT_EQ(captureA.Names("firebase"), std::vector<std::string>{"from_a"});
+    }
+    const auto linesA = ReadLines(pathA);
+    const auto linesB = ReadLines(pathB);
+    ASSERT_EQ(linesA.size(), 1u);
+    ASSERT_EQ(linesB.size(), 1u);
+    EXPECT_NE(linesA[0].find("from_a"), std::string::npos);
+    EXPECT_NE(linesB[0].find("from_b"), std::string::npos);
 }
 
 }  // namespace

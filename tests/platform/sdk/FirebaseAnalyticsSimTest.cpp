@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdk/AnalyticsCapture.h"
+#include "platform/sdk/AnalyticsSink.h"
 
 namespace platform {
 namespace {
@@ -23,9 +24,10 @@ class FirebaseNamingRules : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FirebaseNamingRules, EventsWithBadNamesAreDroppedWithTheReason) {
     const NameCase& c = GetParam();
-    AnalyticsCapture capture;
+    AnalyticsSink sink;
+    AnalyticsCapture capture(sink);
     LogCapture log;
-    FirebaseAnalyticsSim firebase;
+    FirebaseAnalyticsSim firebase(sink);
     firebase.LogEvent(c.name);
     if (c.reason == nullptr) {
         EXPECT_EQ(capture.Names("firebase"), std::vector<std::string>{c.name});
@@ -58,9 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ga_session", "name starts with the reserved prefix \"ga_\""}));
 
 TEST(FirebaseAnalyticsSim, ParametersKeepTheirOrderAndBadOnesAreDroppedAlone) {
-    AnalyticsCapture capture;
+    AnalyticsSink sink;
+    AnalyticsCapture capture(sink);
     LogCapture log;
-    FirebaseAnalyticsSim firebase;
+    FirebaseAnalyticsSim firebase(sink);
     firebase.LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")},
                                         {"bad name", std::string("x")},
                                         {"ad_unit_name", std::string(101, 'u')},
@@ -80,9 +83,10 @@ TEST(FirebaseAnalyticsSim, ParametersKeepTheirOrderAndBadOnesAreDroppedAlone) {
 }
 
 TEST(FirebaseAnalyticsSim, ParametersAfterTheFirstTwentyFiveAreDropped) {
-    AnalyticsCapture capture;
+    AnalyticsSink sink;
+    AnalyticsCapture capture(sink);
     LogCapture log;
-    FirebaseAnalyticsSim firebase;
+    FirebaseAnalyticsSim firebase(sink);
     std::vector<AnalyticsParam> params;
     for (int i = 0; i < 27; ++i) params.push_back({"p" + std::to_string(i), static_cast<double>(i)});
     firebase.LogEvent("many", params);
@@ -95,7 +99,8 @@ TEST(FirebaseAnalyticsSim, ParametersAfterTheFirstTwentyFiveAreDropped) {
 
 TEST(FirebaseAnalyticsSim, DropWarningsQuoteNamesSafelyAndMuteAtErrorLevel) {
     LogCapture log;
-    FirebaseAnalyticsSim firebase;
+    AnalyticsSink sink;
+    FirebaseAnalyticsSim firebase(sink);
     firebase.LogEvent("bad\nname");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text.find('\n'), std::string::npos);
@@ -106,7 +111,8 @@ TEST(FirebaseAnalyticsSim, DropWarningsQuoteNamesSafelyAndMuteAtErrorLevel) {
 }
 
 TEST(FirebaseAnalyticsSim, DependencyCheckCompletesOnAnotherThreadThenRunsTheContinuation) {
-    FirebaseAnalyticsSim firebase;
+    AnalyticsSink sink;
+    FirebaseAnalyticsSim firebase(sink);
     firebase.SetDependencyOutcome(FirebaseDependencyStatus::Available);
     std::thread::id continuationThread;
     FirebaseDependencyStatus seen = FirebaseDependencyStatus::UnavailableOther;
@@ -125,7 +131,8 @@ TEST(FirebaseAnalyticsSim, DependencyCheckCompletesOnAnotherThreadThenRunsTheCon
 
 TEST(FirebaseAnalyticsSim, AFailingCheckReportsItsStatusAndAThrowingContinuationIsContained) {
     LogCapture log;
-    FirebaseAnalyticsSim firebase;
+    AnalyticsSink sink;
+    FirebaseAnalyticsSim firebase(sink);
     firebase.SetDependencyOutcome(FirebaseDependencyStatus::UnavailableMissing);
     auto check = firebase.CheckAndFixDependenciesAsync([](FirebaseDependencyStatus status) {
         throw std::runtime_error(FirebaseDependencyStatusName(status));
@@ -137,9 +144,10 @@ TEST(FirebaseAnalyticsSim, AFailingCheckReportsItsStatusAndAThrowingContinuation
 }
 
 TEST(FirebaseAnalyticsSim, ShutdownJoinsARunningCheck) {
-    AnalyticsCapture capture;
+    AnalyticsSink sink;
+    AnalyticsCapture capture(sink);
     {
-        FirebaseAnalyticsSim firebase;
+        FirebaseAnalyticsSim firebase(sink);
         firebase.CheckAndFixDependenciesAsync([&](FirebaseDependencyStatus) { firebase.LogEvent("from_thread"); });
     }
     EXPECT_EQ(capture.Count("firebase", "from_thread"), 1u);

@@ -23,7 +23,7 @@ protected:
     void ShowRate() { dialogs.ShowRateDialog("Like this game?", "Please rate", "Rate Now", "Later", "", kLink); }
 
     Device device;
-    NativeDialogs dialogs;
+    NativeDialogs dialogs{device};
     std::vector<std::string> heard;
 };
 

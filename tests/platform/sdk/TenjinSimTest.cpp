@@ -6,23 +6,36 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/sdk/AnalyticsCapture.h"
+#include "support/TestWorld.h"
 
 namespace platform {
 namespace {
 
 const std::string kKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 
-TEST(TenjinSim, GetInstanceNeedsARunningSimulator) {
-    EXPECT_EQ(TenjinSim::GetInstance(kKey), nullptr);
-    TenjinSim tenjin;
+TEST(TenjinSim, GetInstanceIsTheEnginesSimulatorNowHoldingTheKey) {
+    testsupport::TestWorld world;
+    TenjinSim& tenjin = world.engine().Service<TenjinSim>();
+    EXPECT_FALSE(tenjin.HasApiKey());
     EXPECT_EQ(TenjinSim::GetInstance(kKey), &tenjin);
     EXPECT_TRUE(tenjin.HasApiKey());
 }
 
+TEST(TenjinSim, GetInstanceWithoutTheServiceNamesIt) {
+    Engine bare;
+    try {
+        TenjinSim::GetInstance(kKey);
+        FAIL() << "expected MissingServiceError";
+    } catch (const MissingServiceError& e) {
+        EXPECT_EQ(e.TypeName(), "platform::TenjinSim");
+    }
+}
+
 TEST(TenjinSim, EventsBeforeConnectArriveAfterTheConnectInOrder) {
+    testsupport::TestWorld world;
     AnalyticsCapture capture;
-    TenjinSim tenjin;
     TenjinSim* client = TenjinSim::GetInstance(kKey);
     client->SendEvent("early one");
     client->SendEvent("early_two");
@@ -37,9 +50,10 @@ TEST(TenjinSim, EventsBeforeConnectArriveAfterTheConnectInOrder) {
 }
 
 TEST(TenjinSim, WithoutAKeyItStaysDisconnectedAndNeverLogsTheKey) {
+    testsupport::TestWorld world;
     LogCapture log;
     AnalyticsCapture capture;
-    TenjinSim tenjin;
+    TenjinSim& tenjin = TenjinSim::Current();
     TenjinSim::GetInstance("")->Connect();
     EXPECT_FALSE(tenjin.IsConnected());
     EXPECT_TRUE(log.Has("Tenjin: the API key is empty"));
@@ -50,8 +64,9 @@ TEST(TenjinSim, WithoutAKeyItStaysDisconnectedAndNeverLogsTheKey) {
 }
 
 TEST(TenjinSim, OnlySubscribedMediationImpressionsAreRecorded) {
+    testsupport::TestWorld world;
     AnalyticsCapture capture;
-    TenjinSim tenjin;
+    TenjinSim& tenjin = TenjinSim::Current();
     TenjinSim::GetInstance(kKey)->Connect();
     std::vector<MediationSdk> heard;
     tenjin.AddImpressionListener([&](MediationSdk sdk, const ImpressionRevenue&) { heard.push_back(sdk); });
@@ -72,9 +87,10 @@ TEST(TenjinSim, OnlySubscribedMediationImpressionsAreRecorded) {
 }
 
 TEST(TenjinSim, PendingEventsAreCappedAndTheLossIsReported) {
+    testsupport::TestWorld world;
     LogCapture log;
     AnalyticsCapture capture;
-    TenjinSim tenjin;
+    TenjinSim& tenjin = TenjinSim::Current();
     TenjinSim::GetInstance(kKey);
     for (std::size_t i = 0; i < TenjinSim::kMaxPending + 3; ++i) tenjin.SendEvent("e" + std::to_string(i));
     EXPECT_EQ(tenjin.PendingCount(), TenjinSim::kMaxPending);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestWorld.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -93,7 +95,6 @@ protected:
             if (saved_[i]) ::setenv(names[i], saved_[i]->c_str(), 1);
             else ::unsetenv(names[i]);
         }
-        DataPath::SetPersistentDataPath("");
     }
     std::vector<std::optional<std::string>> saved_;
 };
@@ -109,6 +110,7 @@ TEST_F(DataPathTest, DefaultFollowsTheUsersDataFolder) {
 }
 
 TEST_F(DataPathTest, TheSetFolderIsCreatedOnFirstUse) {
+    testsupport::TestWorld world;
     TestFolder folder;
     const std::string wanted = folder.File("deep/er/data");
     DataPath::SetPersistentDataPath(wanted + "/");

@@ -1,0 +1,55 @@
+#include "platform/run/RunServices.h"
+
+#include <memory>
+
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioState.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/localization/LanguageState.h"
+#include "platform/math/RandomService.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Device.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdk/AnalyticsSink.h"
+#include "platform/sdk/FirebaseAnalyticsSim.h"
+#include "platform/sdk/NativeDialogs.h"
+#include "platform/sdk/TenjinSim.h"
+#include "platform/sdk/Vibration.h"
+#include "platform/storage/DataPath.h"
+#include "platform/tween/TweenEngine.h"
+
+namespace platform {
+
+void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
+    DataFolder& data = engine.AddService(std::make_unique<DataFolder>(options.dataFolder));
+    std::unique_ptr<Preferences> store;
+    if (options.inMemoryPreferences) {
+        store = Preferences::InMemory();
+    } else {
+        const std::string file = options.preferencesFile.empty()
+                                     ? data.Path() + "/" + Prefs::kDefaultFileName
+                                     : options.preferencesFile;
+        store = Preferences::Open(file);
+    }
+    engine.AddService(std::make_unique<PrefsService>(std::move(store)));
+    engine.AddService(std::make_unique<RandomService>(options.seed));
+    AnalyticsSink& sink = engine.AddService(std::make_unique<AnalyticsSink>());
+    if (!options.eventsFile.empty() && !sink.SetEventsFile(options.eventsFile))
+        throw RunServiceError("cannot write the events file '" + options.eventsFile + "'");
+    Device& device = engine.AddService(std::make_unique<Device>());
+    engine.AddService(std::make_unique<HttpClient>(options.http));
+    engine.AddService(std::make_unique<Vibration>());
+    engine.AddService(std::make_unique<NativeDialogs>(device));
+    engine.AddService(std::make_unique<TenjinSim>(sink));
+    engine.AddService(std::make_unique<FirebaseAnalyticsSim>(sink));
+    engine.AddService(std::make_unique<detail::AudioState>());
+    engine.AddService(std::make_unique<detail::LanguageState>());
+    PhysicsWorld::Install(engine);
+    engine.AddService(std::make_unique<AnimationSystem>(engine));
+    engine.AddService(std::make_unique<InputSystem>(engine));
+    engine.AddService(std::make_unique<detail::TweenEngine>(engine));
+}
+
+}  // namespace platform
