@@ -46,8 +46,11 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 std::string SaveLoadData::FilePath() { return platform::DataPath::PersistentDataPath() + "/" + fileName; }
 
 bool SaveLoadData::FileCheck() {
+    // Anything under the name counts, even what cannot be looked into (a
+    // link loop, a broken link): present but unreadable is not "no save".
     std::error_code ec;
-    return std::filesystem::exists(FilePath(), ec);
+    const auto type = std::filesystem::symlink_status(FilePath(), ec).type();
+    return !ec && type != std::filesystem::file_type::not_found;
 }
 
 void SaveLoadData::SetFlushToDisk(bool flush) { gFlushToDisk = flush; }

@@ -30,6 +30,7 @@ public:
 
     // The data folder, a slash, then fileName.
     static std::string FilePath();
+    // Whether anything is at the path (a file, or something in its way).
     static bool FileCheck();
     // Writes `data` whole; false (with an error line, counted in
     // FailedSaveCount) when the disk refused it, in which case the previous

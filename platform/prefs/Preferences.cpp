@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FileRead.h"
 
 namespace platform {
 
@@ -130,6 +131,20 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
         fs::create_directories(folder, ignored);
     }
     std::string detail;
+    // SQLite opens the store's companion files itself, blocking on a pipe;
+    // refuse anything but a plain file there before it gets the chance.
+    // (The store file itself is checked below and moved aside when it is not a file.)
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (ReadError problem = CheckRegularOrAbsent(path + suffix)) {
+            detail = problem.message;
+            Log::Error("Preferences store " + path + " cannot be opened (" + detail +
+                       "); using an in-memory store, changes will not be kept");
+            std::string ignored;
+            store->Connect(":memory:", ignored);
+            store->persistent_ = false;
+            return store;
+        }
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(path, error);
