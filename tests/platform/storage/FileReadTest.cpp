@@ -105,9 +105,14 @@ TEST(ReadRegularFile, TellsMissingUnreadableAndTooLargeApart) {
     TestFolder::WriteBytes(folder.File("big"), Bytes(11, 'b'));
     EXPECT_EQ(ReadRegularFile(folder.File("big"), 10, text).fault, ReadFault::TooLarge);
     EXPECT_FALSE(ReadRegularFile(folder.File("big"), 11, text));
+}
 
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; the link loop above covers an open failure";
+TEST(ReadRegularFile, AFileWithoutReadPermissionIsUnreadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; the link loop case covers an open failure";
+    TestFolder folder;
+    TestFolder::WriteBytes(folder.File("big"), Bytes(11, 'b'));
     ASSERT_EQ(::chmod(folder.File("big").c_str(), 0), 0);
+    std::string text;
     const ReadError denied = ReadRegularFile(folder.File("big"), 11, text);
     EXPECT_EQ(denied.fault, ReadFault::Unreadable);
     EXPECT_NE(denied.message.find("Permission denied"), std::string::npos) << denied.message;
