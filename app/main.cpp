@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckCommands.h"
 #include "app/RunCommand.h"
 #include "game/story/GenerateColliders.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
     genCmd->add_option("input", genIn, "Scene file to read")->required();
     genCmd->add_option("output", genOut, "New scene file to write (*.scene.json; must not exist)")->required();
 
+    std::string checkFile, checkKey;
+    CLI::App* checkSaveCmd =
+        app.add_subcommand("check-save", "Tell whether a save file decodes, and print its record (changes nothing)");
+    checkSaveCmd->add_option("file", checkFile, "Save file to check")->required();
+    CLI::App* checkPrefsCmd = app.add_subcommand(
+        "check-prefs", "Tell whether a preference store is sound, and print one integer key (changes nothing)");
+    checkPrefsCmd->add_option("file", checkFile, "Preference store to check")->required();
+    checkPrefsCmd->add_option("key", checkKey, "Integer key to print")->required();
+
     CLI11_PARSE(app, argc, argv);
     // Registrations run before main and cannot report; a refused one means a
     // scene could build the wrong type, so nothing runs.
@@ -45,6 +55,8 @@ int main(int argc, char** argv) {
         for (const auto& e : refused) std::fprintf(stderr, "tavrel: type registration refused: %s\n", e.c_str());
         return 1;
     }
+    if (checkSaveCmd->parsed()) return app::CheckSave(checkFile);
+    if (checkPrefsCmd->parsed()) return app::CheckPrefs(checkFile, checkKey);
     if (runCmd->parsed()) return app::Run(run);
     if (genCmd->parsed()) {
         platform::ConsoleLogSink console;

@@ -16,6 +16,11 @@ platform::Ref<DataManager> DataManager::Instance() { return Accessor::Get(_Insta
 void DataManager::Awake() {
     if (!Accessor::Register(_Instance, this)) return;
     platform::KeepAcrossLoads(GetSceneObject());
+    // Only one manager writes the save, and it has not started yet: what
+    // temporary files are left come from runs that were killed mid-save.
+    if (const int stale = SaveLoadData::RemoveStaleTemporaries(); stale > 0) {
+        platform::Log::Info("Removed " + std::to_string(stale) + " unfinished save file(s) of an interrupted run");
+    }
     if (SaveLoadData::FileCheck()) {
         SaveFileStatus status = SaveFileStatus::Missing;
         Data = SaveLoadData::LoadData(&status);
@@ -28,45 +33,100 @@ void DataManager::Awake() {
             platform::Log::Info("Default");
             return;
         }
+        if (status == SaveFileStatus::Unreadable) {
+            Data = std::make_shared<GameData>();
+            HoldBackUnreadable();
+            return;
+        }
     }
     Data = std::make_shared<GameData>();
-    SaveLoadData::SaveData(*Data);
+    SaveNow();
     platform::Log::Info("Default");
+}
+
+void DataManager::HoldBackUnreadable() {
+    hold_ = Hold::Unreadable;
+    platform::Log::Error("Playing on a default record; the save file " + SaveLoadData::FilePath() +
+                         " is left as it is and will not be saved over");
 }
 
 void DataManager::RecoverDamagedFile(std::shared_ptr<GameData> replacement) {
     Data = std::move(replacement);
     const std::string aside = SaveLoadData::MoveAside();
     if (aside.empty()) {
-        // The damaged file could not be kept aside; leave it in place rather
-        // than overwrite it. The record lives in memory until the next save.
+        // Saving now would destroy the damaged file, the only copy of
+        // whatever it still holds. The record lives in memory meanwhile.
+        hold_ = Hold::CannotMoveAside;
+        platform::Log::Error("The damaged save file stays where it is; saves are refused until it can be moved aside");
         return;
     }
+    hold_ = Hold::None;
     platform::Log::Error("The damaged save file was kept as " + aside + "; a new save file was written");
-    SaveLoadData::SaveData(*Data);
+    SaveNow();
+}
+
+bool DataManager::TryLiftHold() {
+    SaveFileStatus status = SaveFileStatus::Missing;
+    SaveLoadData::Inspect(status);
+    switch (status) {
+        case SaveFileStatus::Missing: hold_ = Hold::None; return true;
+        case SaveFileStatus::Damaged: {
+            const std::string aside = SaveLoadData::MoveAside();
+            if (aside.empty()) {
+                hold_ = Hold::CannotMoveAside;
+                return false;
+            }
+            platform::Log::Error("The damaged save file was kept as " + aside);
+            hold_ = Hold::None;
+            return true;
+        }
+        case SaveFileStatus::Unreadable: hold_ = Hold::Unreadable; return false;
+        // A readable record is there now, which this run never loaded: still
+        // not ours to overwrite (Load() takes it up).
+        case SaveFileStatus::Loaded: return false;
+    }
+    return false;
+}
+
+bool DataManager::SaveNow() {
+    if (hold_ != Hold::None && !TryLiftHold()) {
+        SaveLoadData::RefuseSave(hold_ == Hold::Unreadable
+                                     ? "the save file " + SaveLoadData::FilePath() + " cannot be read and is kept as it is"
+                                     : "the damaged save file " + SaveLoadData::FilePath() + " cannot be moved aside");
+        return false;
+    }
+    return SaveLoadData::SaveData(*Data);
 }
 
 void DataManager::Save() {
     if (!Data) Data = std::make_shared<GameData>();
-    SaveLoadData::SaveData(*Data);
+    SaveNow();
 }
 
 void DataManager::Load() {
     SaveFileStatus status = SaveFileStatus::Missing;
     std::shared_ptr<GameData> loaded = SaveLoadData::LoadData(&status);
-    if (loaded) {
-        Data = std::move(loaded);
-        return;
+    switch (status) {
+        case SaveFileStatus::Loaded:
+            Data = std::move(loaded);
+            hold_ = Hold::None;
+            return;
+        case SaveFileStatus::Damaged: RecoverDamagedFile(Data ? Data : std::make_shared<GameData>()); return;
+        case SaveFileStatus::Unreadable:
+            if (!Data) Data = std::make_shared<GameData>();
+            if (hold_ != Hold::Unreadable) HoldBackUnreadable();
+            return;
+        case SaveFileStatus::Missing:
+            // Nothing left that a save could destroy.
+            hold_ = Hold::None;
+            if (!Data) Data = std::make_shared<GameData>();
+            return;
     }
-    if (status == SaveFileStatus::Damaged)
-        RecoverDamagedFile(Data ? Data : std::make_shared<GameData>());
-    else if (!Data)
-        Data = std::make_shared<GameData>();
 }
 
 void DataManager::SaveAndLoad() {
     if (!Data) Data = std::make_shared<GameData>();
-    if (!SaveLoadData::SaveData(*Data)) return;
+    if (!SaveNow()) return;
     Load();
 }
 

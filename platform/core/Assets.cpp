@@ -1,8 +1,8 @@
 #include "platform/core/Assets.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/storage/FileRead.h"
 
 #include "platform/core/MessageText.h"
 
@@ -51,14 +51,10 @@ std::string Assets::PathOf(const std::string& folder, const std::string& name, c
 }
 
 bool Assets::ReadText(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    if (ReadError failure = ReadRegularFile(path, kMaxFileBytes, out)) {
+        error = std::move(failure.message);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
     return true;
 }
 

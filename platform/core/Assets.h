@@ -6,6 +6,7 @@
 // accepted only when it is relative, made of plain path segments (letters,
 // digits, space, '_', '-', '.') and has no "." or ".." segment, so it can never
 // point outside the asset root.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,11 @@ public:
     static bool IsSafeName(const std::string& name);
     // <root>/<folder>/<name><extension>, or "" when the name is unsafe.
     static std::string PathOf(const std::string& folder, const std::string& name, const std::string& extension);
+    // Reads a whole asset file. Anything but a regular file (a pipe, a
+    // folder) or a file above kMaxFileBytes is refused with a reason in
+    // `error`; the read never blocks.
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
+    static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
     // Loaders by asset type. A loader returns nullptr and fills `error` on failure.
     template <class T>

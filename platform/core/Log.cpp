@@ -69,7 +69,9 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view text, bool) {
     std::fprintf(out, "[%s] ", LogLevelName(level));
     std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
-    if (level != LogLevel::Info) std::fflush(out);
+    // Every line, so a run that is killed (or piped into a script) has
+    // printed all it logged up to that moment.
+    std::fflush(out);
 }
 
 FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}

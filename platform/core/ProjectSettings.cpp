@@ -1,8 +1,7 @@
 #include "platform/core/ProjectSettings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/Assets.h"
@@ -18,12 +17,8 @@ std::unique_ptr<ProjectSettings>& Slot() {
 }
 
 bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (!Assets::ReadText(path, text, error)) return false;
     JsonParseResult parsed = ParseJsonFile(text);
     if (!parsed) {
         error = path + ": not valid JSON: " + parsed.Describe();
@@ -31,6 +26,12 @@ bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& err
     }
     out = std::move(parsed.value);
     return true;
+}
+
+// Looks without opening (a pipe at the path must not block).
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 }  // namespace
@@ -115,8 +116,9 @@ ProjectSettings& ProjectSettings::Current() {
         const std::string projectPath = Assets::Root() + "/config/project.json";
         const std::string buildPath = Assets::Root() + "/build.json";
         bool ok = true;
-        if (std::ifstream(projectPath)) ok = ReadJsonFile(projectPath, project, error);
-        if (ok && std::ifstream(buildPath)) ok = ReadJsonFile(buildPath, build, error);
+        // Either file may be left out (defaults); anything else at the path is read and judged.
+        if (Exists(projectPath)) ok = ReadJsonFile(projectPath, project, error);
+        if (ok && Exists(buildPath)) ok = ReadJsonFile(buildPath, build, error);
         ProjectSettings s;
         if (ok) ok = FromJson(project, build, s, error);
         if (!ok) {

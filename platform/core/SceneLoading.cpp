@@ -62,7 +62,7 @@ Scene* BuildStagingFromFile(const std::string& path, const std::string& name, in
     std::string text;
     std::string error;
     if (!Assets::ReadText(path, text, error)) {
-        problems = {LoadProblem{path, "$", "the scene file cannot be read"}};
+        problems = {LoadProblem{path, "$", "the scene file cannot be read: " + error}};
         return nullptr;
     }
     Json doc;

@@ -14,6 +14,7 @@
 #include "platform/core/MessageText.h"
 #include "platform/core/Reflection.h"
 #include "platform/net/Json.h"
+#include "platform/storage/FileRead.h"
 
 namespace platform {
 namespace {
@@ -229,25 +230,15 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
 }
 
 std::unique_ptr<InputTimeline> InputTimeline::LoadFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot read the input timeline: " + ec.message();
+    std::string text;
+    if (ReadError failure = ReadRegularFile(path, kMaxFileBytes, text)) {
+        error = failure.fault == ReadFault::TooLarge
+                    ? path + ": the input timeline is larger than 16 MB"
+                    : path + ": cannot read the input timeline: " + failure.message;
         return nullptr;
     }
-    if (size > kMaxFileBytes) {
-        error = path + ": the input timeline is larger than 16 MB";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input timeline";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problems;
-    auto t = FromText(text.str(), problems);
+    auto t = FromText(text, problems);
     if (!t) {
         std::vector<std::string> lines;
         std::istringstream split(problems);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/net/Json.h"
+#include "platform/storage/FileRead.h"
 
 extern char** environ;
 
@@ -52,21 +53,13 @@ Device& Device::Current() { return Engine::Current().Service<Device>(); }
 std::string Device::DefaultProfilePath() { return std::string(TAVREL_SOURCE_DIR) + "/assets/config/device.json"; }
 
 bool Device::LoadProfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning("Device profile " + path + ": cannot be read");
+    std::string text;
+    if (ReadError failure = ReadRegularFile(path, detail::kMaxProfileBytes, text)) {
+        Log::Warning("Device profile " + path + ": " +
+                     (failure.fault == ReadFault::TooLarge ? std::string("larger than 1 MB")
+                                                           : "cannot be read (" + failure.message + ")"));
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > detail::kMaxProfileBytes) {
-        Log::Warning("Device profile " + path + ": larger than 1 MB");
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
     return LoadProfileJson(text, path);
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FileRead.h"
 
 namespace platform {
 
@@ -119,6 +120,11 @@ int Probe(const std::string& path, std::string& detail) {
     return finish(SQLITE_OK);
 }
 
+// Binds the key as ?1; SQLite copies it, so the view may die after the call.
+void BindKey(sqlite3_stmt* statement, std::string_view key) {
+    sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 }  // namespace
 
 std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
@@ -130,6 +136,20 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
         fs::create_directories(folder, ignored);
     }
     std::string detail;
+    // SQLite opens the store's companion files itself, blocking on a pipe;
+    // refuse anything but a plain file there before it gets the chance.
+    // (The store file itself is checked below and moved aside when it is not a file.)
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (ReadError problem = CheckRegularOrAbsent(path + suffix)) {
+            detail = problem.message;
+            Log::Error("Preferences store " + path + " cannot be opened (" + detail +
+                       "); using an in-memory store, changes will not be kept");
+            std::string ignored;
+            store->Connect(":memory:", ignored);
+            store->persistent_ = false;
+            return store;
+        }
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(path, error);
@@ -149,6 +169,38 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
     store->Connect(":memory:", ignored);
     store->persistent_ = false;
     return store;
+}
+
+std::string Preferences::Inspect(const std::string& path, std::string_view key, std::optional<int>& value) {
+    value.reset();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (ReadError problem = CheckRegularOrAbsent(path + suffix)) return problem.message;
+    }
+    if (!Exists(path)) return "no store at " + path;
+    std::string detail;
+    if (Probe(path, detail) != SQLITE_OK) return "damaged: " + detail;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return "cannot be opened: " + detail;
+    }
+    sqlite3_stmt* get = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &get, nullptr);
+    if (rc == SQLITE_OK) {
+        BindKey(get, key);
+        rc = sqlite3_step(get);
+        if (rc == SQLITE_ROW && sqlite3_column_int(get, 0) == static_cast<int>(Kind::Int)) {
+            value = sqlite3_column_int(get, 1);
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) detail = "cannot be read: " + std::string(sqlite3_errmsg(db));
+    } else if (std::string(sqlite3_errmsg(db)).find("no such table") == std::string::npos) {
+        detail = "cannot be read: " + std::string(sqlite3_errmsg(db));
+    }  // else: a store whose first write never happened holds no keys
+    sqlite3_finalize(get);
+    sqlite3_close_v2(db);
+    return detail;
 }
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
@@ -207,15 +259,6 @@ void Preferences::Disconnect() {
         db_ = nullptr;
     }
 }
-
-namespace {
-
-// Binds the key as ?1; SQLite copies it, so the view may die after the call.
-void BindKey(sqlite3_stmt* statement, std::string_view key) {
-    sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-}  // namespace
 
 bool Preferences::Lookup(std::string_view key, Kind kind) {
     if (get_ == nullptr) return false;

@@ -33,6 +33,12 @@ public:
     // A store that lives only as long as the object.
     static std::unique_ptr<Preferences> InMemory();
 
+    // Looks at the store at `path` without changing it (no journal switch,
+    // no move aside, nothing created): an empty text when it is a sound
+    // store of ours, else the problem. `value` gets the integer stored under
+    // `key` (nullopt when there is none). For checks from outside a run.
+    static std::string Inspect(const std::string& path, std::string_view key, std::optional<int>& value);
+
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;

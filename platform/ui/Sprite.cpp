@@ -1,7 +1,8 @@
 #include "platform/ui/Sprite.h"
 
 #include <filesystem>
-#include <fstream>
+
+#include "platform/storage/FileRead.h"
 
 #include "platform/core/MessageText.h"
 
@@ -11,9 +12,12 @@ namespace {
 
 // Width and height from a PNG's header (IHDR follows the 8-byte signature).
 bool ReadPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
+    // Only the header is needed, but the file is an asset like any other:
+    // a pipe or a folder under its name must not block or be taken for it.
+    std::string bytes;
+    if (ReadRegularFile(path, std::size_t{64} << 20, bytes) || bytes.size() < 24) return false;
     unsigned char h[24] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    for (int i = 0; i < 24; ++i) h[i] = static_cast<unsigned char>(bytes[i]);
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (h[i] != kSig[i]) return false;

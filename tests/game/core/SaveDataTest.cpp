@@ -1,7 +1,10 @@
 // The save record and its file: first run, reload, coins, removal, the file
 // layout, and damaged or unwritable files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -210,11 +213,13 @@ TEST_F(SaveData, AFileDamagedDuringTheRunIsKeptAsideAndTheProgressInMemoryIsWrit
 TEST_F(SaveData, AFailedSaveKeepsTheProgressInMemoryAndTheOldFileIntact) {
     DataManager& dm = Create();
     dm.Data->Activity = 5;
+    SaveLoadData::ResetFailedSaveCount();
     AtomicFile::SimulateCrashBeforeRenameForTesting(true);
     dm.SaveAndLoad();
     AtomicFile::SimulateCrashBeforeRenameForTesting(false);
     EXPECT_EQ(dm.Data->Activity, 5) << "an older file must not replace unsaved progress";
     EXPECT_TRUE(world.log().HasContaining("Save failed"));
+    EXPECT_EQ(SaveLoadData::FailedSaveCount(), 1) << "the run can tell that a save did not reach the disk";
     EXPECT_EQ(FileRecord().Activity, 0);
     dm.SaveAndLoad();
     EXPECT_EQ(FileRecord().Activity, 5);
@@ -317,3 +322,225 @@ INSTANTIATE_TEST_SUITE_P(
                         return w.Take().Value();
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+std::vector<std::string> EntriesMatching(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(DataPath::PersistentDataPath()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().filename().string());
+    return out;
+}
+
+const std::vector<std::uint8_t> kGarbage = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+
+}  // namespace
+
+// A save file that is there but cannot be read may hold good progress: the
+// run says so, plays on a default record and never saves over it.
+struct UnreadableCase {
+    const char* name;
+    bool needsNonRoot;  // permission bits do not stop root
+    std::function<void(const std::string& path)> make;
+    std::function<void(const std::string& path)> undo;
+};
+
+class UnreadableSave : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableSave, IsLeftAloneAndSavesAreRefusedUntilItIsGone) {
+    if (GetParam().needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their permissions; the other cases cover an unreadable file";
+    testsupport::TestWorld world;
+    const std::string path = SaveLoadData::FilePath();
+    GetParam().make(path);
+    SaveLoadData::ResetFailedSaveCount();
+
+    world.Load(kDataScene);
+    auto dm = DataManager::Instance();
+    ASSERT_TRUE(dm && dm->Data);
+    EXPECT_TRUE(dm->Data->SameValues(GameData{}));
+    EXPECT_TRUE(world.log().HasContaining("cannot be read"));
+    EXPECT_TRUE(world.log().HasContaining("will not be saved over"));
+    EXPECT_TRUE(dm->SavesHeldBack());
+
+    dm->Data->Activity = 2;
+    dm->SetCoins(10, nullptr);
+    dm->Save();
+    EXPECT_TRUE(world.log().HasContaining("Save refused"));
+    EXPECT_EQ(SaveLoadData::FailedSaveCount(), 2);
+    EXPECT_EQ(dm->Data->Activity, 2) << "play goes on with the record in memory";
+    EXPECT_EQ(dm->GetCoins(), 10);
+    EXPECT_TRUE(EntriesMatching("Tavrel.Data.damaged-").empty()) << "an unreadable file is not damaged";
+    EXPECT_TRUE(EntriesMatching("Tavrel.Data.tmp-").empty());
+
+    GetParam().undo(path);
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+        // Readable again: still progress this run never loaded.
+        EXPECT_EQ(FileBytes(path), kGarbage);
+    }
+    std::filesystem::remove(path);
+    dm->Save();
+    EXPECT_FALSE(dm->SavesHeldBack());
+    EXPECT_EQ(FileRecord().Activity, 2);
+    EXPECT_EQ(FileRecord().m_PlayerData->PlayerCoins, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableSave,
+    ::testing::Values(
+        UnreadableCase{"PermissionDenied", true,
+                       [](const std::string& p) {
+                           WriteBytes(p, kGarbage);
+                           ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+                       },
+                       [](const std::string& p) {
+                           ::chmod(p.c_str(), 0600);
+                           EXPECT_EQ(FileBytes(p), kGarbage);
+                       }},
+        UnreadableCase{"Folder", false,
+                       [](const std::string& p) {
+                           std::filesystem::create_directory(p);
+                           WriteBytes(p + "/inside", kGarbage);
+                       },
+                       [](const std::string& p) {
+                           EXPECT_EQ(FileBytes(p + "/inside"), kGarbage) << "the folder is untouched";
+                           std::filesystem::remove_all(p);
+                       }},
+        UnreadableCase{"NamedPipe", false, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                       [](const std::string& p) {
+                           EXPECT_TRUE(std::filesystem::is_fifo(p));
+                           std::filesystem::remove(p);
+                       }},
+        UnreadableCase{"LinkLoop", false, [](const std::string& p) { std::filesystem::create_symlink(p, p); },
+                       [](const std::string& p) {
+                           EXPECT_TRUE(std::filesystem::is_symlink(p));
+                           std::filesystem::remove(p);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged file that the system will not let us rename stays where it is,
+// and no save replaces it until it could be moved aside.
+TEST(DamagedSaveThatCannotMoveAside, IsNeverSavedOver) {
+    testsupport::TestWorld world;
+    // Rename refusals that hold for root too: the aside name is longer than
+    // a path may be, while the save file and its temporary file still fit.
+    const std::size_t tempPart = std::string(".tmp-XXXXXX").size();
+    std::string folder = world.dataDir();
+    const std::size_t wanted = 4095 - tempPart - std::string("/Tavrel.Data").size();
+    while (folder.size() < wanted) folder += "/" + std::string(std::min<std::size_t>(200, wanted - folder.size() - 1), 'd');
+    ASSERT_EQ(folder.size(), wanted);
+    DataPath::SetPersistentDataPath(folder);
+    ASSERT_TRUE(std::filesystem::is_directory(DataPath::PersistentDataPath()));
+    const std::string path = SaveLoadData::FilePath();
+    WriteBytes(path, kGarbage);
+    ASSERT_EQ(FileBytes(path), kGarbage);
+    SaveLoadData::ResetFailedSaveCount();
+
+    world.Load(kDataScene);
+    auto dm = DataManager::Instance();
+    ASSERT_TRUE(dm && dm->Data);
+    EXPECT_TRUE(world.log().HasContaining("cannot be decoded"));
+    EXPECT_TRUE(world.log().HasContaining("Cannot move the damaged save file"));
+    EXPECT_TRUE(dm->SavesHeldBack());
+    dm->Data->Activity = 4;
+    dm->SaveAndLoad();
+    dm->Save();
+    EXPECT_EQ(SaveLoadData::FailedSaveCount(), 2);
+    EXPECT_TRUE(world.log().HasContaining("Save refused"));
+    EXPECT_EQ(FileBytes(path), kGarbage) << "the damaged file must not be overwritten";
+    EXPECT_EQ(dm->Data->Activity, 4);
+    EXPECT_TRUE(EntriesMatching("Tavrel.Data.tmp-").empty());
+
+    // Once it can be moved aside, the next save does so and goes ahead.
+    const std::string shorter = world.dataDir() + "/short";
+    std::filesystem::create_directories(shorter);
+    std::filesystem::rename(path, shorter + "/Tavrel.Data");
+    DataPath::SetPersistentDataPath(shorter);
+    dm->Save();
+    EXPECT_FALSE(dm->SavesHeldBack());
+    const auto copies = EntriesMatching("Tavrel.Data.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(FileBytes(shorter + "/" + copies[0]), kGarbage);
+    EXPECT_EQ(FileRecord().Activity, 4);
+}
+
+TEST(DamagedSaveThatCannotMoveAside, ReadOnlyFolderHoldsSavesBackToo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root renames in read-only folders; the path-length case covers a refusal";
+    testsupport::TestWorld world;
+    const std::string path = SaveLoadData::FilePath();
+    WriteBytes(path, kGarbage);
+    ASSERT_EQ(::chmod(world.dataDir().c_str(), 0500), 0);
+    world.Load(kDataScene);
+    auto dm = DataManager::Instance();
+    ASSERT_TRUE(dm);
+    EXPECT_TRUE(dm->SavesHeldBack());
+    dm->Save();
+    EXPECT_EQ(FileBytes(path), kGarbage);
+    ASSERT_EQ(::chmod(world.dataDir().c_str(), 0700), 0);
+    dm->Save();
+    EXPECT_FALSE(dm->SavesHeldBack());
+    EXPECT_EQ(EntriesMatching("Tavrel.Data.damaged-").size(), 1u);
+    EXPECT_TRUE(FileRecord().SameValues(GameData{}));
+}
+
+TEST(DamagedSaveAsideNames, NeverRunOutAndNeverReplaceAKeptCopy) {
+    testsupport::TestWorld world;
+    const std::string path = SaveLoadData::FilePath();
+    // Every name an earlier numbering had, and the first names of this second.
+    for (int n = 1; n < 1000; ++n) WriteBytes(path + ".damaged-" + std::to_string(n), {static_cast<std::uint8_t>(n)});
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n <= 3; ++n) WriteBytes(path + ".damaged-" + stamp + "-" + std::to_string(n), {0xEE});
+
+    for (int round = 0; round < 3; ++round) {
+        WriteBytes(path, kGarbage);
+        if (round == 0) {
+            world.Load(kDataScene);
+        } else {
+            DataManager::Instance()->Load();
+        }
+        ASSERT_FALSE(DataManager::Instance()->SavesHeldBack());
+        EXPECT_TRUE(FileRecord().SameValues(GameData{}));
+    }
+    const auto copies = EntriesMatching("Tavrel.Data.damaged-");
+    EXPECT_EQ(copies.size(), 999u + 3u + 3u);
+    int garbageCopies = 0;
+    for (const auto& name : copies) {
+        const auto bytes = FileBytes(DataPath::PersistentDataPath() + "/" + name);
+        if (bytes == kGarbage) ++garbageCopies;
+    }
+    EXPECT_EQ(garbageCopies, 3);
+    EXPECT_EQ(FileBytes(path + ".damaged-7"), std::vector<std::uint8_t>{7}) << "a kept copy is never replaced";
+    EXPECT_EQ(FileBytes(path + ".damaged-" + stamp + "-1"), std::vector<std::uint8_t>{0xEE});
+}
+
+// Temporary files of saves that were killed before their rename.
+TEST_F(SaveData, StartUpRemovesTheTemporaryFilesOfInterruptedSavesAndSavesStillWork) {
+    const std::string path = SaveLoadData::FilePath();
+    GameData earlier;
+    earlier.Activity = 2;
+    ASSERT_TRUE(SaveLoadData::SaveData(earlier));
+    // One left under the earlier naming by a process with this process id,
+    // one under the current naming, as after a kill mid-save.
+    WriteBytes(path + ".tmp-" + std::to_string(::getpid()) + "-0", {1, 2});
+    AtomicFile::SimulateCrashBeforeRenameForTesting(true);
+    EXPECT_FALSE(SaveLoadData::SaveData(GameData{}));
+    AtomicFile::SimulateCrashBeforeRenameForTesting(false);
+    WriteBytes(world.dataDir() + "/Preferences.db.tmp-Ab3dE9", {3});  // not the save's
+    ASSERT_EQ(EntriesMatching("Tavrel.Data.tmp-").size(), 2u);
+
+    DataManager& dm = Create();
+    EXPECT_TRUE(world.log().HasContaining("Removed 2 unfinished save file(s)"));
+    EXPECT_TRUE(EntriesMatching("Tavrel.Data.tmp-").empty());
+    EXPECT_EQ(EntriesMatching("Preferences.db.tmp-").size(), 1u);
+    EXPECT_EQ(dm.Data->Activity, 2) << "the last completed save is what the run starts from";
+    dm.Data->Activity = 3;
+    SaveLoadData::ResetFailedSaveCount();
+    for (int i = 0; i < 5; ++i) dm.SaveAndLoad();
+    EXPECT_EQ(SaveLoadData::FailedSaveCount(), 0);
+    EXPECT_EQ(FileRecord().Activity, 3);
+    EXPECT_TRUE(EntriesMatching("Tavrel.Data.tmp-").empty());
+}

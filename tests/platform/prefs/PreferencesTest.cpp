@@ -5,8 +5,14 @@
 #include "support/TestWorld.h"
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <random>
 
@@ -184,6 +190,38 @@ TEST(Preferences, AnUnopenableLocationFallsBackToMemory) {
     EXPECT_TRUE(store->SetInt("x", 3));
     EXPECT_EQ(store->GetInt("x"), 3);
     EXPECT_EQ(TestFolder::ReadBytes(folder.File("a-file")), (Bytes{1, 2, 3}));
+}
+
+// SQLite would block opening a named pipe; none may stand in for the store or its companions.
+TEST(Preferences, NamedPipesAtTheStoreOrItsCompanionFilesDoNotBlockTheOpen) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(std::string("pipe at Preferences.db") + suffix);
+        TestFolder folder;
+        const std::string path = folder.File("Preferences.db");
+        const std::string pipe = path + suffix;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        LogCapture log;
+        auto opening = std::async(std::launch::async, [&] { return Preferences::Open(path); });
+        if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "opening the store blocked";
+            for (const std::string& p : {path, path + suffix}) {
+                const int writer = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+        }
+        auto store = opening.get();
+        EXPECT_TRUE(store->SetInt("k", 1)) << "the run goes on with a store either way";
+        if (std::string(suffix).empty()) {
+            // The store file itself: kept aside like any other damage.
+            EXPECT_TRUE(store->IsPersistent());
+            EXPECT_TRUE(fs::is_fifo(path + ".corrupt-1"));
+        } else {
+            EXPECT_FALSE(store->IsPersistent());
+            EXPECT_TRUE(log.HasContaining("named pipe"));
+            EXPECT_TRUE(log.HasContaining("in-memory store"));
+            EXPECT_TRUE(fs::is_fifo(pipe)) << "left where it was";
+        }
+    }
 }
 
 TEST(Prefs, TheFacadeUsesTheOpenedStore) {

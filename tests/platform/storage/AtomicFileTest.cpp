@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "support/TestWorld.h"
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -79,6 +85,72 @@ TEST(AtomicFile, FailuresAreReportedWithTheirCause) {
     ASSERT_FALSE(tooBig.Ok());
     EXPECT_NE(tooBig.ErrorText().find("limit"), std::string::npos);
     EXPECT_EQ(ReadFile(folder.File("big"), 100)->size(), 100u);
+}
+
+TEST(AtomicFile, LeftoversUnderEarlierTemporaryNamesDoNotStopAWrite) {
+    // Names an earlier writer with this very process id would have used.
+    TestFolder folder;
+    const std::string path = folder.File("Tavrel.Data");
+    for (int n = 0; n < 5; ++n)
+        TestFolder::WriteBytes(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n), Bytes{1});
+    for (int n = 0; n < 5; ++n) ASSERT_TRUE(AtomicFile::Write(path, std::to_string(n)).Ok());
+    const Bytes onDisk = TestFolder::ReadBytes(path);
+    EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()), "4");
+    EXPECT_EQ(EntriesIn(folder.Path()), 6u) << "no temporary file of the writes themselves is left";
+}
+
+TEST(AtomicFile, StaleTemporariesOfTheFileAreRemovedAndNothingElse) {
+    TestFolder folder;
+    const std::string path = folder.File("Tavrel.Data");
+    ASSERT_TRUE(AtomicFile::Write(path, std::string_view("progress")).Ok());
+    AtomicFile::SimulateCrashBeforeRenameForTesting(true);
+    EXPECT_FALSE(AtomicFile::Write(path, std::string_view("interrupted")).Ok());
+    AtomicFile::SimulateCrashBeforeRenameForTesting(false);
+    TestFolder::WriteBytes(path + ".tmp-4242-17", Bytes{1});  // earlier naming
+
+    // Must stay: other files' temporaries, look-alikes, non-files, a link
+    // (and what it leads to), and a temporary a live writer holds.
+    const std::vector<std::string> keep = {"Preferences.db.tmp-Ab3dE9", "Tavrel.Data.tmp-abc", "Tavrel.Data.tmp-12-x",
+                                           "Tavrel.Data.damaged-1", "XTavrel.Data.tmp-Ab3dE9"};
+    for (const auto& name : keep) TestFolder::WriteBytes(folder.File(name), Bytes{2});
+    ASSERT_EQ(::mkfifo((path + ".tmp-pipe01").c_str(), 0600), 0);
+    fs::create_directory(path + ".tmp-dir001");
+    TestFolder outside;
+    TestFolder::WriteBytes(outside.File("precious"), Bytes{3});
+    fs::create_symlink(outside.File("precious"), path + ".tmp-link01");
+    TestFolder::WriteBytes(path + ".tmp-live01", Bytes{4});
+    const int live = ::open((path + ".tmp-live01").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(path), 2);
+    ::close(live);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder.Path())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = keep;
+    for (const char* name : {"Tavrel.Data", "Tavrel.Data.tmp-pipe01", "Tavrel.Data.tmp-dir001",
+                             "Tavrel.Data.tmp-link01", "Tavrel.Data.tmp-live01"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(fs::exists(outside.File("precious")));
+    const Bytes onDisk = TestFolder::ReadBytes(path);
+    EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()), "progress");
+    // Once its writer is gone, the held one is stale too.
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(path), 1);
+}
+
+TEST(AtomicFile, FailedWritesAreCounted) {
+    TestFolder folder;
+    AtomicFile::ResetFailedWriteCount();
+    ASSERT_TRUE(AtomicFile::Write(folder.File("ok"), std::string_view("x")).Ok());
+    EXPECT_EQ(AtomicFile::FailedWriteCount(), 0);
+    EXPECT_FALSE(AtomicFile::Write(folder.File("missing/file"), std::string_view("x")).Ok());
+    fs::create_directory(folder.File("a-folder"));
+    EXPECT_FALSE(AtomicFile::Write(folder.File("a-folder"), std::string_view("x")).Ok());
+    EXPECT_EQ(AtomicFile::FailedWriteCount(), 2);
+    AtomicFile::ResetFailedWriteCount();
 }
 
 class DataPathTest : public ::testing::Test {
