@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
-#include "support/TestWorld.h"
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "support/TestWorld.h"
 #include "platform/storage/DataPath.h"
 
 namespace platform {
