@@ -10,6 +10,7 @@
 #include "app/CheckCommands.h"
 #include "app/RunCommand.h"
 #include "game/story/GenerateColliders.h"
+#include "platform/navigation/SceneNavigation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     checkPrefsCmd->add_option("file", checkFile, "Preference store to check")->required();
     checkPrefsCmd->add_option("key", checkKey, "Integer key to print")->required();
 
+    std::string bakeScene;
+    CLI::App* bakeCmd = app.add_subcommand(
+        "bake-navmesh", "Authoring: build a scene's navigation and write it beside the scene (assets/scenes/NAME.nav)");
+    bakeCmd->add_option("scene", bakeScene, "Scene name")->required();
+
     CLI11_PARSE(app, argc, argv);
     // Registrations run before main and cannot report; a refused one means a
     // scene could build the wrong type, so nothing runs.
@@ -62,6 +68,13 @@ int main(int argc, char** argv) {
         platform::ConsoleLogSink console;
         platform::Log::AddSink(&console);
         const int rc = game::GenerateCollidersCommand(genIn, genOut);
+        platform::Log::RemoveSink(&console);
+        return rc;
+    }
+    if (bakeCmd->parsed()) {
+        platform::ConsoleLogSink console;
+        platform::Log::AddSink(&console);
+        const int rc = platform::BakeNavigationCommand(bakeScene);
         platform::Log::RemoveSink(&console);
         return rc;
     }
