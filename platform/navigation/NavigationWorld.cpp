@@ -49,13 +49,14 @@ dtCrowd* MakeCrowd(NavigationMesh& mesh, int capacity) {
         dtFreeCrowd(crowd);
         return nullptr;
     }
-    // One avoidance setting (adaptive sampling, medium quality): good enough
-    // for guards in corridors at a fraction of the default's cost.
+    // One avoidance setting (adaptive sampling, low quality: 5 directions, 2
+    // rings, 1 refinement): enough for guards walking corridors, at a
+    // fraction of the default's cost.
     dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
     p.velBias = 0.5f;
     p.adaptiveDivs = 5;
     p.adaptiveRings = 2;
-    p.adaptiveDepth = 2;
+    p.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &p);
     dtQueryFilter* filter = crowd->getEditableFilter(0);
     filter->setIncludeFlags(1);

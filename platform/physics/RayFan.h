@@ -7,6 +7,14 @@
 // (0, i + 1, i + 2).
 //
 // Headings are compass degrees (heading a points along (sin a, 0, cos a)).
+//
+// Cast gathers the obstacles within reach with one overlap query and tests
+// every ray against those boxes and spheres directly, which is several times
+// cheaper than a physics ray per ray; with any other shape within reach it
+// casts each ray through the physics world (CastEachRay) instead. Both give
+// the same hits, except that the direct tests are exact where Bullet's convex
+// ray test can report a hit up to a few centimetres off a box's edge or a
+// sphere's rim (the tests compare them on one level).
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +30,7 @@ struct RayFanRay {
     Vector3 point{0.0f};    // world end point
     float distance = 0.0f;  // length reached
     float heading = 0.0f;   // world heading, degrees
+    Collider* collider = nullptr;  // what stopped it
 };
 
 class RayFan {
@@ -34,6 +43,9 @@ public:
     // number cast.
     int Cast(const Vector3& origin, float firstHeading, float step, int rayCount, float length, LayerMask mask,
              TriggerQuery triggers = TriggerQuery::UseGlobal);
+    // The same fan, one physics ray cast per ray.
+    int CastEachRay(const Vector3& origin, float firstHeading, float step, int rayCount, float length,
+                    LayerMask mask, TriggerQuery triggers = TriggerQuery::UseGlobal);
     int RayCount() const { return count_; }
     const RayFanRay& Ray(int i) const { return rays_[static_cast<std::size_t>(i)]; }
     const Vector3& Origin() const { return origin_; }
@@ -47,7 +59,17 @@ public:
     int IndexCount() const { return indexCount_; }
 
 private:
+    struct Obstacle {
+        Collider* collider;
+        Vector3 centre;
+        glm::mat3 toLocal;  // world direction to the box's axes
+        Vector3 half;       // box half extents; x = radius for a sphere
+        bool sphere;
+    };
+    void Fill(RayFanRay& r, const Vector3& dir, float length, Collider* hit, float distance) const;
     std::vector<RayFanRay> rays_;
+    std::vector<class Collider*> nearby_;
+    std::vector<Obstacle> obstacles_;
     std::vector<Vector3> vertices_;
     std::vector<std::uint32_t> indices_;
     Vector3 origin_{0.0f};
