@@ -41,14 +41,24 @@ int RayFan::Cast(const Vector3& origin, float firstHeading, float step, int rayC
         if (auto* box = dynamic_cast<BoxCollider*>(c)) {
             const Quaternion q = t.GetRotation();
             obstacles_.push_back({c, t.TransformPoint(box->center), glm::mat3_cast(glm::inverse(q)),
-                                  glm::max(glm::abs(box->size * scale) * 0.5f, Vector3(1e-4f)), false});
+                                  glm::max(glm::abs(box->size * scale) * 0.5f, Vector3(1e-4f)), false, {}, 0.0f});
         } else if (auto* ball = dynamic_cast<SphereCollider*>(c)) {
             const float r = std::max(std::abs(ball->radius) * std::max(scale.x, std::max(scale.y, scale.z)), 1e-4f);
-            obstacles_.push_back({c, t.TransformPoint(ball->center), glm::mat3(1.0f), Vector3(r), true});
+            obstacles_.push_back({c, t.TransformPoint(ball->center), glm::mat3(1.0f), Vector3(r), true, {}, 0.0f});
         } else {
             return CastEachRay(origin, firstHeading, step, rayCount, length, mask, triggers);
         }
     }
+    // The rays are level: an obstacle whose bounding sphere misses the
+    // origin's height is out; the rest are culled per ray in the plane.
+    std::size_t kept = 0;
+    for (Obstacle& o : obstacles_) {
+        o.reach = o.sphere ? o.half.x : glm::length(o.half);
+        if (std::abs(o.centre.y - origin.y) > o.reach) continue;
+        o.flat = Vector2(o.centre.x - origin.x, o.centre.z - origin.z);
+        obstacles_[kept++] = o;
+    }
+    obstacles_.resize(kept);
     origin_ = origin;
     count_ = std::clamp(rayCount, 0, Capacity());
     for (int i = 0; i < count_; ++i) {
@@ -59,6 +69,9 @@ int RayFan::Cast(const Vector3& origin, float firstHeading, float step, int rayC
         float best = length;
         Collider* hit = nullptr;
         for (const Obstacle& o : obstacles_) {
+            const float along = o.flat.x * dir.x + o.flat.y * dir.z;
+            const float across = o.flat.x * dir.z - o.flat.y * dir.x;
+            if (std::abs(across) > o.reach || along < -o.reach || along - o.reach > best) continue;
             const Vector3 rel = origin - o.centre;
             if (o.sphere) {
                 // A ray that starts inside a shape does not hit it (as the physics rays).

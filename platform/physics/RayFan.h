@@ -65,6 +65,8 @@ private:
         glm::mat3 toLocal;  // world direction to the box's axes
         Vector3 half;       // box half extents; x = radius for a sphere
         bool sphere;
+        Vector2 flat;   // centre minus origin, horizontal (x, z)
+        float reach;    // bounding radius
     };
     void Fill(RayFanRay& r, const Vector3& dir, float length, Collider* hit, float distance) const;
     std::vector<RayFanRay> rays_;
