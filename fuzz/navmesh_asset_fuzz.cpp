@@ -1,5 +1,6 @@
-// The baked navigation file reader. The input's payload checksum is set right
-// before reading (when the input is long enough for a header), so mutations
+// The baked navigation file reader. The input's payload size and checksum are
+// set right before reading (when the input is long enough for a header; the
+// checksum check itself is covered by the unit tests), so mutations
 // reach the counts, indices and numbers behind it; data that passes is turned
 // into a Detour mesh and queried once, as a load would.
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
-    if (bytes.size() >= platform::kNavigationAssetHeaderBytes && (bytes.size() & 1) == 0) {
+    if (bytes.size() >= platform::kNavigationAssetHeaderBytes) {
         const std::uint64_t payload = bytes.size() - platform::kNavigationAssetHeaderBytes;
         const std::uint64_t sum =
             platform::NavigationPayloadChecksum(bytes.data() + platform::kNavigationAssetHeaderBytes, payload);
