@@ -19,13 +19,12 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Describe.h"
 #include "platform/math/Math.h"
 #include "platform/navigation/NavigationMesh.h"
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class NavigationWorld;
 
 class NavigationAgent final : public Component {
