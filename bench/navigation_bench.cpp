@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -195,6 +196,7 @@ void SceneOf(const std::vector<Box>& boxes) {
 void BM_CrowdUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    bench::InstallServices(engine);
     engine.CreateScene("Block");
     SceneOf(PrisonBlock());
     std::vector<NavigationAgent*> agents;
@@ -279,6 +281,7 @@ constexpr int kConeRays = 46;  // 90 degrees at 0.5 rays per degree
 
 void BM_VisionCone(benchmark::State& state) {
     Engine engine;
+    bench::InstallServices(engine);
     for (int i = 0; i < 200; ++i) {
         auto& go = SceneObject::Create("Wall");
         go.SetLayer(kWallLayer);

@@ -93,10 +93,10 @@ NavigationWorld::~NavigationWorld() {
 }
 
 // The one place that knows how the engine keeps its services.
-NavigationWorld& NavigationWorld::Of(Engine& engine) {
-    if (NavigationWorld* w = Find(&engine)) return *w;
+NavigationWorld& NavigationWorld::Install(Engine& engine) {
     return engine.AddService(std::unique_ptr<NavigationWorld>(new NavigationWorld()));
 }
+NavigationWorld& NavigationWorld::Of(Engine& engine) { return engine.Service<NavigationWorld>(); }
 NavigationWorld* NavigationWorld::Find(const Engine* engine) {
     return engine ? engine->FindService<NavigationWorld>() : nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The navigation of one engine: per loaded scene, its navigation mesh and a
-// Detour crowd of the scene's enabled agents. Created on first use (an agent
-// enabled, a mesh asked for) and driven as an engine system; it goes away with
-// its engine.
+// Detour crowd of the scene's enabled agents. A service of the engine
+// (created by InstallRunServices), driven as an engine system; it goes away
+// with its engine.
 //
 // A scene's mesh is prepared the first time one of its agents updates or a
 // tool asks for it (after the scene has loaded): from its baked file when that
@@ -33,7 +33,9 @@ public:
     NavigationWorld(const NavigationWorld&) = delete;
     NavigationWorld& operator=(const NavigationWorld&) = delete;
 
-    // The world of `engine`, created and registered on first use.
+    // Creates the world of `engine` as its service (InstallRunServices).
+    static NavigationWorld& Install(Engine& engine);
+    // The world of `engine`; throws MissingServiceError when it has none.
     static NavigationWorld& Of(Engine& engine);
     // The world of `engine`, or nullptr when it has none.
     static NavigationWorld* Find(const Engine* engine);

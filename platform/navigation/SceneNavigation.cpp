@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -10,6 +12,7 @@
 #include "platform/math/NumberFormat.h"
 #include "platform/navigation/NavigationAsset.h"
 #include "platform/navigation/NavigationGeometry.h"
+#include "platform/run/RunServices.h"
 
 namespace platform {
 namespace {
@@ -93,7 +96,24 @@ int BakeNavigationCommand(const std::string& sceneName) {
                      scenePath.empty() ? "for that name" : scenePath.c_str());
         return 1;
     }
+    // The scene's components wake up as in a run; whatever they write goes to
+    // a scratch data folder, not the user's.
+    std::error_code tempError;
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path(tempError) / ("tavrel-bake-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch, tempError);
+    struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{scratch};
     Engine engine;
+    RunServiceOptions options;
+    options.dataFolder = scratch.string();
+    options.inMemoryPreferences = true;
+    InstallRunServices(engine, options);
     std::vector<LoadProblem> problems;
     Scene* scene = SceneLoading::LoadNow(sceneName, LoadMode::Replace, &problems);
     if (!scene) {

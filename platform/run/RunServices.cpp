@@ -10,6 +10,7 @@
 #include "platform/math/RandomService.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/AnalyticsSink.h"
@@ -47,6 +48,7 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
     engine.AddService(std::make_unique<detail::AudioState>());
     engine.AddService(std::make_unique<detail::LanguageState>());
     PhysicsWorld::Install(engine);
+    NavigationWorld::Install(engine);
     engine.AddService(std::make_unique<AnimationSystem>(engine));
     engine.AddService(std::make_unique<InputSystem>(engine));
     engine.AddService(std::make_unique<detail::TweenEngine>(engine));
