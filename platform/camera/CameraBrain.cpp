@@ -96,7 +96,10 @@ void CameraBrain::UpdateBrain(float deltaTime, float unscaledDeltaTime, std::uin
             f->UpdateCamera(dt, pass);
             fromPose_ = f->Pose();
         }
-        const float progress = blend_.duration > 0.0f ? Clamp01(elapsed_ / blend_.duration) : 1.0f;
+        // Frame times summed in floats fall a hair short of the duration;
+        // a blend within 0.1 ms of its end is done.
+        const float progress =
+            (blend_.duration > 0.0f && elapsed_ + 1e-4f < blend_.duration) ? elapsed_ / blend_.duration : 1.0f;
         pose = Mix(fromPose_, pose, blend_.Weight(progress));
         if (progress >= 1.0f) {
             blending_ = false;
