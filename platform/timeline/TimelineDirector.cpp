@@ -56,6 +56,11 @@ void TimelineDirector::Describe(TypeBuilder<TimelineDirector>& t) {
 TAVREL_REGISTER_COMPONENT(TimelineDirector)
 
 namespace {
+// Frame times are floats: fifty frames of 0.02 s add up to a hair under 1 s.
+// The playhead is evaluated this much later so that such sums reach the
+// times authored on the same grid.
+constexpr double kTimeSlack = 1e-6;
+
 // An object by "Root/Child/..." path from a root of a loaded scene, inactive
 // objects included.
 SceneObject* FindByPath(const std::string& path) {
@@ -249,7 +254,7 @@ void TimelineDirector::Advance(double deltaTime) {
     if (state_ != TimelinePlayState::Playing || !(deltaTime >= 0.0) || !timeline) return;
     const double d = timeline->Duration();
     double next = time_ + deltaTime;
-    if (next < d) {
+    if (next + kTimeSlack < d) {
         time_ = next;
         FireCuesUpTo(time_);
         if (state_ == TimelinePlayState::Playing) Apply(time_);
@@ -278,6 +283,7 @@ void TimelineDirector::Advance(double deltaTime) {
             }
             RearmCues();
             time_ = std::fmod(next, d);
+            if (time_ + kTimeSlack >= d) time_ = 0.0;
             FireCuesUpTo(time_);
             if (state_ == TimelinePlayState::Playing) Apply(time_);
             return;
@@ -297,7 +303,7 @@ void TimelineDirector::FireCuesUpTo(double t) {
         for (std::size_t i = 0; i < track.cues.size(); ++i) {
             if (bi >= bindings_.size() || state_ == TimelinePlayState::Stopped) return;
             Binding& b = bindings_[bi];
-            if (track.cues[i].time > t) break;
+            if (track.cues[i].time > t + kTimeSlack) break;
             if (b.fired[i]) continue;
             b.fired[i] = 1;
             if (TimelineCueReceiver* r = b.receiver.Get()) r->Invoke(b.cueIndex[i]);
@@ -332,7 +338,8 @@ void TimelineDirector::LeaveAnimationClip(Binding& b) {
     b.swapped = false;
 }
 
-void TimelineDirector::Apply(double t) {
+void TimelineDirector::Apply(double playhead) {
+    const double t = playhead + kTimeSlack;
     CameraService* cameras = nullptr;
     for (std::size_t bi = 0; bi < bindings_.size(); ++bi) {
         Binding& b = bindings_[bi];
@@ -357,8 +364,8 @@ void TimelineDirector::Apply(double t) {
                 }
                 if (SceneObject* go = b.object.Get()) {
                     Transform& tr = go->GetTransform();
-                    if (!track.positionKeys.empty()) tr.SetLocalPosition(TimelineAsset::SamplePosition(track.positionKeys, t));
-                    if (!track.rotationKeys.empty()) tr.SetLocalRotation(TimelineAsset::SampleRotation(track.rotationKeys, t));
+                    if (!track.positionKeys.empty()) tr.SetLocalPosition(TimelineAsset::SamplePosition(track.positionKeys, playhead));
+                    if (!track.rotationKeys.empty()) tr.SetLocalRotation(TimelineAsset::SampleRotation(track.rotationKeys, playhead));
                 }
                 break;
             }
