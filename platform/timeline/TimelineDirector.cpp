@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/timeline/TimelineCueReceiver.h"
+#include "platform/timeline/TimelineService.h"
 
 namespace platform {
 
@@ -199,7 +200,7 @@ void TimelineDirector::StopTracks() {
     for (Binding& b : bindings_) {
         switch (b.track->kind) {
             case TimelineTrackKind::Activation:
-                if (SceneObject* go = b.object.Get()) {
+                if (SceneObject* go = sceneUnloading_ ? nullptr : b.object.Get()) {
                     switch (b.track->afterStop) {
                         case ActivationAfterStop::Revert: go->SetActive(b.savedActive); break;
                         case ActivationAfterStop::Active: go->SetActive(true); break;
@@ -212,7 +213,9 @@ void TimelineDirector::StopTracks() {
                 if (b.activeClip >= 0)
                     if (AudioSource* a = b.audio.Get()) a->Stop();
                 break;
-            case TimelineTrackKind::Animation: LeaveAnimationClip(b); break;
+            case TimelineTrackKind::Animation:
+                if (!sceneUnloading_) LeaveAnimationClip(b);
+                break;
             case TimelineTrackKind::Camera:
             case TimelineTrackKind::Event: break;
         }
@@ -248,7 +251,15 @@ void TimelineDirector::Update() {
     Advance(Engine::Current().DeltaTime());
 }
 
-void TimelineDirector::OnDisable() { Stop(); }
+void TimelineDirector::OnEnable() {
+    sceneUnloading_ = false;
+    TimelineService::Of(Engine::Current()).Register(*this);
+}
+
+void TimelineDirector::OnDisable() {
+    Stop();
+    if (TimelineService* s = TimelineService::Current()) s->Unregister(*this);
+}
 
 void TimelineDirector::Advance(double deltaTime) {
     if (state_ != TimelinePlayState::Playing || !(deltaTime >= 0.0) || !timeline) return;

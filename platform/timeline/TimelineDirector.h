@@ -45,6 +45,10 @@
 //
 // Events: onPlayed (Play and Resume), onPaused, onStopped (Stop and the end
 // with Stop; not when already stopped).
+//
+// Disabling the director (or deactivating its object) stops it. When that
+// happens because its scene is unloading, the stop leaves the objects and
+// animators of the timeline as they are.
 #include <memory>
 #include <vector>
 
@@ -97,11 +101,13 @@ public:
     // Advances a playing director by `deltaTime` seconds (Update does this).
     void Advance(double deltaTime);
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
 private:
+    friend class TimelineService;
     struct Binding;
 
     void Bind();
@@ -118,6 +124,7 @@ private:
     std::vector<LoadProblem> bindingProblems_;
     TimelinePlayState state_ = TimelinePlayState::Stopped;
     double time_ = 0.0;
+    bool sceneUnloading_ = false;  // set by TimelineService
 };
 
 }  // namespace platform

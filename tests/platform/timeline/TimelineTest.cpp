@@ -2,6 +2,8 @@
 // pause, resume, stop, skip, end actions, events, bindings and each track kind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -345,4 +347,61 @@ TEST(TimelineDirectors, AudioClipsPlayOnTheirSourceAndPauseWithTheDirector) {
     world.Frames(50);  // 1.6 s: past the clip
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(AudioLog::CountPlays("alarm"), 1u);
+}
+
+TEST(TimelineDirectors, UnloadingTheSceneMidPlayLeavesItsObjectsAlone) {
+    testsupport::TestWorld world;
+    Scene& level = world.engine().CreateScene("Level");
+    // First in the scene: it is torn down while the objects it drives still exist.
+    auto& director = SceneObject::Create("Director", &level).AddComponent<TimelineDirector>();
+    SceneObject& shown = SceneObject::Create("Shown", &level);
+    shown.SetActive(true);
+    int enables = 0;
+    struct Counter : Component {
+        int* count = nullptr;
+        void OnEnable() override {
+            if (count) ++*count;
+        }
+    };
+    SceneObject& hidden = SceneObject::Create("Hidden", &level);
+    hidden.SetActive(false);
+    hidden.AddComponent<Counter>().count = &enables;
+    // "Hidden" was inactive before Play; a stop would normally turn it off again,
+    // and "Shown" (switched off by its track) back on.
+    director.Play(Parse(R"({"duration": 5, "tracks": [
+        {"type": "activation", "target": "Shown", "clips": [{"start": 3, "duration": 1}]},
+        {"type": "activation", "target": "Hidden", "clips": [{"start": 0, "duration": 5}], "afterStop": "active"}]})"));
+    world.Frame();
+    EXPECT_EQ(enables, 1);
+    hidden.SetActive(false);  // so that an "active" revert would show up as an enable
+    world.engine().UnloadScene(level);
+    EXPECT_EQ(enables, 1) << "nothing was switched on while the scene went away";
+}
+
+TEST(TimelineFiles, LoadByNameReadsTheTimelinesFolderAndNamesTheFileInItsErrors) {
+    testsupport::TempDir dir;
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(dir.path());
+    const std::string folder = dir.path() + "/timelines";
+    std::string mk = "mkdir -p '" + folder + "'";
+    ASSERT_EQ(std::system(mk.c_str()), 0);
+    {
+        std::FILE* f = std::fopen((folder + "/Good.timeline.json").c_str(), "w");
+        std::fputs(R"({"duration": 3, "tracks": []})", f);
+        std::fclose(f);
+        f = std::fopen((folder + "/Bad.timeline.json").c_str(), "w");
+        std::fputs(R"({"tracks": [{"type": "activation", "target": 5, "clips": []}]})", f);
+        std::fclose(f);
+    }
+    std::string error;
+    auto good = TimelineAsset::LoadByName("Good", error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_DOUBLE_EQ(good->Duration(), 3.0);
+    EXPECT_EQ(good->GetName(), "Good");
+    EXPECT_FALSE(TimelineAsset::LoadByName("Bad", error));
+    EXPECT_NE(error.find("Bad.timeline.json: $.tracks[0].target: expected a non-empty text"), std::string::npos) << error;
+    EXPECT_FALSE(TimelineAsset::LoadByName("../Good", error)) << "names cannot leave the asset folder";
+    EXPECT_FALSE(TimelineAsset::LoadByName("Missing", error));
+    Assets::SetRoot(oldRoot);
+    Assets::ClearCache();
 }
