@@ -76,7 +76,7 @@ public:
     // --- scene fields
     std::shared_ptr<TimelineAsset> timeline;
     TimelineEndAction endAction = TimelineEndAction::Stop;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // plays when the director first runs (its Start)
     SceneEvent<> onPlayed;
     SceneEvent<> onPaused;
     SceneEvent<> onStopped;
