@@ -331,3 +331,37 @@ TEST(VirtualCameras, AWallPullsTheCameraInAndItEasesBackOutWhenTheWayClears) {
     world.Seconds(2.0);
     EXPECT_NEAR(rig.object.GetTransform().GetPosition().z, -6.0f, 1e-3f) << "back at its distance";
 }
+
+TEST(CameraRigs, AreReadFromSceneFiles) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Player", "position": [0, 0, 0]},
+        {"name": "Render", "tag": "MainCamera", "components": [
+            {"type": "Camera", "fieldOfView": 50, "layerCullDistances": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 35]},
+            {"type": "CameraBrain", "defaultBlend": {"style": "Linear", "duration": 0.5},
+             "customBlends": [{"from": "*", "to": "Focus", "blend": {"style": "Cut"}}]}]},
+        {"name": "Orbit", "components": [
+            {"type": "OrbitCamera", "follow": "Player", "priority": 10, "damping": [0, 0, 0],
+             "headingAxis": {"value": 90, "inputAxisName": ""},
+             "middleOrbit": {"height": 2, "radius": 5}}]}]})");
+    Camera* main = Camera::Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_FLOAT_EQ(main->CullDistance(11), 35.0f);
+    auto* brain = main->GetSceneObject().GetComponent<CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(brain->defaultBlend.style, BlendStyle::Linear);
+    ASSERT_EQ(brain->customBlends.size(), 1u);
+    EXPECT_EQ(brain->customBlends[0].blend.style, BlendStyle::Cut);
+    world.Frame();
+    ExpectNear(main->GetTransform().GetPosition(), Vector3(-5, 2, 0), 1e-4f, "heading 90 on the middle orbit");
+}
+
+TEST(CameraRigs, BadFieldsAreReportedWithTheirPaths) {
+    testsupport::TestWorld world;
+    const auto problems = world.LoadProblems(R"({"objects": [{"name": "Render", "components": [
+        {"type": "Camera", "layerCullDistances": [1, -2]},
+        {"type": "CameraBrain", "defaultBlend": {"style": "Wobbly"}}]}]})");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("layerCullDistances[1]"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("defaultBlend.style"), std::string::npos) << problems[1];
+}

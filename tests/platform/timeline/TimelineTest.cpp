@@ -405,3 +405,15 @@ TEST(TimelineFiles, LoadByNameReadsTheTimelinesFolderAndNamesTheFileInItsErrors)
     Assets::SetRoot(oldRoot);
     Assets::ClearCache();
 }
+
+TEST(TimelineDirectors, PlayOnAwakeStartsWhenTheDirectorFirstRuns) {
+    testsupport::TestWorld world;
+    SceneObject::Create("Target");
+    auto& director = SceneObject::Create("Director").AddComponent<TimelineDirector>();
+    director.timeline = Parse(R"({"duration": 1, "tracks": [
+        {"type": "activation", "target": "Target", "clips": [{"start": 0, "duration": 1}]}]})");
+    director.playOnAwake = true;
+    EXPECT_EQ(director.State(), TimelinePlayState::Stopped);
+    world.Frame();
+    EXPECT_EQ(director.State(), TimelinePlayState::Playing);
+}
