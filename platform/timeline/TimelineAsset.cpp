@@ -175,6 +175,11 @@ private:
                 ok = false;
             }
             clip.end = clip.start + length;
+            if (ok && !(clip.end > clip.start)) {
+                // So short that it would start and end at the same time.
+                Problem(p + ".duration", "the clip is too short to be played");
+                ok = false;
+            }
             switch (t.kind) {
                 case TimelineTrackKind::Animation: {
                     Keys(c, p, {"start", "duration", "state", "crossFade", "controller"});
