@@ -39,18 +39,18 @@ void BM_CameraBrain(benchmark::State& state) {
     SceneObject& render = SceneObject::Create("Render");
     render.AddComponent<Camera>();
     auto& brain = render.AddComponent<CameraBrain>();
-    brain.defaultBlend = BlendDefinition(BlendStyle::EaseInOut, 1e6f);  // stays blending
+    brain.defaultBlend = CameraBlend(BlendStyle::EaseInOut, 1e6f);  // stays blending
     auto& orbit = SceneObject::Create("Orbit").AddComponent<OrbitCamera>();
-    orbit.follow = Ref<Transform>(&target.GetTransform());
+    orbit.followTarget = Ref<Transform>(&target.GetTransform());
     orbit.avoidWalls = true;
     orbit.damping = Vector3(0.2f);
     orbit.priority = 10;
     orbit.headingAxis.inputValue = 0.3f;
     for (int i = 1; i < count; ++i) {
         auto& cam = SceneObject::Create("Cam" + std::to_string(i)).AddComponent<VirtualCamera>();
-        cam.follow = Ref<Transform>(&target.GetTransform());
-        cam.lookAt = Ref<Transform>(&target.GetTransform());
-        cam.followOffset = Vector3(static_cast<float>(i), 2.0f, -4.0f);
+        cam.followTarget = Ref<Transform>(&target.GetTransform());
+        cam.lookTarget = Ref<Transform>(&target.GetTransform());
+        cam.targetOffset = Vector3(static_cast<float>(i), 2.0f, -4.0f);
         cam.damping = Vector3(0.5f, 0.3f, 0.8f);
         cam.lookDamping = 0.2f;
         cam.priority = i;  // all below the orbit camera

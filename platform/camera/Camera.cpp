@@ -12,11 +12,11 @@
 namespace platform {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
+    t.Field("verticalFov", &Camera::verticalFov)
+        .Field("nearPlane", &Camera::nearPlane)
+        .Field("farPlane", &Camera::farPlane)
         .Field("aspectOverride", &Camera::aspectOverride)
-        .FieldWith("layerCullDistances", [](Camera& c, const Json& j, ReadContext& ctx) {
+        .FieldWith("cullDistances", [](Camera& c, const Json& j, ReadContext& ctx) {
             if (!j.is_array() || j.size() > kLayerCount) {
                 ctx.Error("expected a list of at most 32 distances");
                 return;
@@ -30,19 +30,19 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
                 }
                 d[i] = j[i].get<float>();
             }
-            c.layerCullDistances = d;
+            c.cullDistances = d;
         });
 }
 TAVREL_REGISTER_COMPONENT(Camera)
 
-Camera* Camera::Main(Engine& engine) {
+Camera* Camera::FindMain(Engine& engine) {
     CameraService* s = CameraService::Find(&engine);
     return s ? s->MainCamera() : nullptr;
 }
 
-Camera* Camera::Main() {
+Camera* Camera::FindMain() {
     Engine* e = Engine::CurrentOrNull();
-    return e ? Main(*e) : nullptr;
+    return e ? FindMain(*e) : nullptr;
 }
 
 Vector2 Camera::ScreenSize() {
@@ -64,20 +64,20 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    const float fov = Clamp(std::isfinite(fieldOfView) ? fieldOfView : 60.0f, 1.0f, 179.0f);
-    const float nearPlane = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
-    const float farPlane = farClipPlane > nearPlane ? farClipPlane : nearPlane + 1e-3f;
+    const float fov = Clamp(std::isfinite(verticalFov) ? verticalFov : 60.0f, 1.0f, 179.0f);
+    const float n = nearPlane > 1e-4f ? nearPlane : 1e-4f;
+    const float f = farPlane > n ? farPlane : n + 1e-3f;
     // Left-handed: camera space looks along +Z.
-    return glm::perspectiveLH_NO(fov * kDeg2Rad, Aspect(), nearPlane, farPlane);
+    return glm::perspectiveLH_NO(fov * kDeg2Rad, Aspect(), n, f);
 }
 
 float Camera::CullDistance(int layer) const {
-    if (layer < 0 || layer >= kLayerCount) return farClipPlane;
-    const float d = layerCullDistances[static_cast<std::size_t>(layer)];
-    return d > 0.0f ? d : farClipPlane;
+    if (layer < 0 || layer >= kLayerCount) return farPlane;
+    const float d = cullDistances[static_cast<std::size_t>(layer)];
+    return d > 0.0f ? d : farPlane;
 }
 
-Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
+Ray Camera::RayThroughScreenPoint(const Vector2& screenPoint) const {
     const Vector2 size = ScreenSize();
     const float ndcX = screenPoint.x / size.x * 2.0f - 1.0f;
     const float ndcY = screenPoint.y / size.y * 2.0f - 1.0f;
@@ -92,7 +92,7 @@ Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
     return r;
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+Vector3 Camera::WorldToScreen(const Vector3& world) const {
     const glm::vec4 view = ViewMatrix() * glm::vec4(world, 1.0f);
     const glm::vec4 clip = ProjectionMatrix() * view;
     const Vector2 size = ScreenSize();
@@ -102,8 +102,8 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     return Vector3((ndcX + 1.0f) * 0.5f * size.x, (ndcY + 1.0f) * 0.5f * size.y, view.z);
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    const Ray r = ScreenPointToRay(Vector2(screen));
+Vector3 Camera::ScreenToWorld(const Vector3& screen) const {
+    const Ray r = RayThroughScreenPoint(Vector2(screen));
     // The ray's direction has a component along the view axis; step to depth z.
     const Vector3 forward = GetTransform().Forward();
     const float along = glm::dot(r.direction, forward);

@@ -10,7 +10,7 @@
 // screen and y growing upwards, as touches and the mouse report them.
 //
 // The main camera is the first enabled Camera on an object tagged
-// "MainCamera": Camera::Main(engine) (CameraService::MainCamera).
+// "MainCamera": Camera::FindMain(engine) (CameraService::MainCamera).
 #include <array>
 
 #include "platform/core/Component.h"
@@ -32,18 +32,18 @@ public:
     static constexpr int kLayerCount = 32;
 
     // --- scene fields
-    float fieldOfView = 60.0f;    // vertical, degrees (clamped to 1..179 when used)
-    float nearClipPlane = 0.3f;   // units
-    float farClipPlane = 1000.0f; // units
+    float verticalFov = 60.0f;    // vertical, degrees (clamped to 1..179 when used)
+    float nearPlane = 0.3f;   // units
+    float farPlane = 1000.0f; // units
     float aspectOverride = 0.0f;  // width / height; 0: from the screen
     // Beyond this distance objects of the layer are culled; 0 uses the far plane.
-    std::array<float, kLayerCount> layerCullDistances{};
+    std::array<float, kLayerCount> cullDistances{};
 
     static void Describe(TypeBuilder<Camera>& t);
 
     // The main camera of `engine` (or of the current engine); nullptr when none.
-    static Camera* Main(Engine& engine);
-    static Camera* Main();
+    static Camera* FindMain(Engine& engine);
+    static Camera* FindMain();
 
     // Width over height of the screen in use.
     float Aspect() const;
@@ -56,15 +56,15 @@ public:
     glm::mat4 ProjectionMatrix() const;
     // The distance beyond which objects of `layer` are culled.
     float CullDistance(int layer) const;
-    void SetLayerCullDistances(const std::array<float, kLayerCount>& distances) { layerCullDistances = distances; }
+    void SetCullDistances(const std::array<float, kLayerCount>& distances) { cullDistances = distances; }
 
     // The ray from the near plane through a screen point (pixels).
-    Ray ScreenPointToRay(const Vector2& screenPoint) const;
+    Ray RayThroughScreenPoint(const Vector2& screenPoint) const;
     // Pixels (x, y) and the depth in units in front of the camera (z; negative
     // behind it).
-    Vector3 WorldToScreenPoint(const Vector3& world) const;
-    // The inverse of WorldToScreenPoint: a point at depth z in front of the camera.
-    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    Vector3 WorldToScreen(const Vector3& world) const;
+    // The inverse of WorldToScreen: a point at depth z in front of the camera.
+    Vector3 ScreenToWorld(const Vector3& screen) const;
 
     void OnEnable() override;
     void OnDisable() override;

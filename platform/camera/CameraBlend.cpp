@@ -7,12 +7,12 @@ namespace platform {
 void CurveKey::Describe(TypeBuilder<CurveKey>& t) { t.Field("time", &CurveKey::time).Field("value", &CurveKey::value); }
 TAVREL_REGISTER_RECORD(CurveKey)
 
-void BlendDefinition::Describe(TypeBuilder<BlendDefinition>& t) {
-    t.Field("style", &BlendDefinition::style)
-        .Field("duration", &BlendDefinition::duration)
-        .Field("curve", &BlendDefinition::curve);
+void CameraBlend::Describe(TypeBuilder<CameraBlend>& t) {
+    t.Field("style", &CameraBlend::style)
+        .Field("duration", &CameraBlend::duration)
+        .Field("curve", &CameraBlend::curve);
 }
-TAVREL_REGISTER_RECORD(BlendDefinition)
+TAVREL_REGISTER_RECORD(CameraBlend)
 TAVREL_REGISTER_ENUM(BlendStyle, {{"Cut", BlendStyle::Cut},
                                   {"Linear", BlendStyle::Linear},
                                   {"EaseInOut", BlendStyle::EaseInOut},
@@ -47,7 +47,7 @@ float SampleCurve(const std::vector<CurveKey>& keys, float time) {
     return keys.back().value;
 }
 
-float BlendDefinition::Weight(float progress) const {
+float CameraBlend::Weight(float progress) const {
     const float t = std::isfinite(progress) ? Clamp01(progress) : 1.0f;
     switch (style) {
         case BlendStyle::Cut: return 1.0f;

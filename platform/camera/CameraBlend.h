@@ -22,25 +22,25 @@ struct CurveKey {
     static void Describe(TypeBuilder<CurveKey>& t);
 };
 
-struct BlendDefinition {
+struct CameraBlend {
     BlendStyle style = BlendStyle::EaseInOut;
     float duration = 2.0f;  // seconds
     std::vector<CurveKey> curve;  // for Custom; keys in time order
 
-    BlendDefinition() = default;
-    BlendDefinition(BlendStyle s, float seconds) : style(s), duration(seconds) {}
+    CameraBlend() = default;
+    CameraBlend(BlendStyle s, float seconds) : style(s), duration(seconds) {}
 
     // Cut, or nothing to blend over.
     bool IsCut() const { return style == BlendStyle::Cut || !(duration > 0.0f); }
     // Weight of the incoming camera at `progress` (0..1, clamped) of the blend.
     float Weight(float progress) const;
-    static void Describe(TypeBuilder<BlendDefinition>& t);
+    static void Describe(TypeBuilder<CameraBlend>& t);
 };
 
 struct BlendPairRule {
     std::string from = "*";
     std::string to = "*";
-    BlendDefinition blend;
+    CameraBlend blend;
     static void Describe(TypeBuilder<BlendPairRule>& t);
     bool Matches(const std::string& fromName, const std::string& toName) const;
 };

@@ -9,7 +9,7 @@ namespace platform {
 
 void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) {
     t.Field("defaultBlend", &CameraBrain::defaultBlend)
-        .Field("customBlends", &CameraBrain::customBlends)
+        .Field("pairBlends", &CameraBrain::pairBlends)
         .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 TAVREL_REGISTER_COMPONENT(CameraBrain)
@@ -20,11 +20,11 @@ void CameraBrain::OnDisable() {
     if (CameraService* s = CameraService::Current()) s->Unregister(*this);
 }
 
-const BlendDefinition& CameraBrain::BlendFor(const VirtualCamera* from, const VirtualCamera* to) const {
-    if (from && to && !customBlends.empty()) {
+const CameraBlend& CameraBrain::BlendFor(const VirtualCamera* from, const VirtualCamera* to) const {
+    if (from && to && !pairBlends.empty()) {
         const std::string& fromName = from->GetSceneObject().GetName();
         const std::string& toName = to->GetSceneObject().GetName();
-        for (const BlendPairRule& rule : customBlends)
+        for (const BlendPairRule& rule : pairBlends)
             if (rule.Matches(fromName, toName)) return rule.blend;
     }
     return defaultBlend;
@@ -48,7 +48,7 @@ CameraPose Mix(const CameraPose& a, const CameraPose& b, float w) {
     CameraPose r;
     r.position = LerpUnclamped(a.position, b.position, w);
     r.rotation = SlerpUnclamped(a.rotation, b.rotation, w);
-    r.lens = LensSettings::Lerp(a.lens, b.lens, w);
+    r.lens = CameraLens::Lerp(a.lens, b.lens, w);
     return r;
 }
 }  // namespace
@@ -62,7 +62,7 @@ void CameraBrain::UpdateBrain(float deltaTime, float unscaledDeltaTime, std::uin
     bool startedNow = false;
     if (chosen != live_.Raw() || (chosen && !current)) {
         if (chosen && hasOutput_) {
-            const BlendDefinition& def = current ? BlendFor(current, chosen) : defaultBlend;
+            const CameraBlend& def = current ? BlendFor(current, chosen) : defaultBlend;
             if (def.IsCut()) {
                 blending_ = false;
                 from_.Reset();
@@ -116,9 +116,9 @@ void CameraBrain::UpdateBrain(float deltaTime, float unscaledDeltaTime, std::uin
         camera_ = Ref<Camera>(cam);
     }
     if (cam) {
-        cam->fieldOfView = pose.lens.fieldOfView;
-        cam->nearClipPlane = pose.lens.nearClipPlane;
-        cam->farClipPlane = pose.lens.farClipPlane;
+        cam->verticalFov = pose.lens.verticalFov;
+        cam->nearPlane = pose.lens.nearPlane;
+        cam->farPlane = pose.lens.farPlane;
     }
 }
 

@@ -3,7 +3,7 @@
 // virtual camera (CameraService::ChooseLive: highest priority, ties to the
 // most recently enabled, a timeline override first). Whenever the live camera
 // changes it blends from the old one to the new one with the first matching
-// per-pair rule of `customBlends`, else with `defaultBlend`; a cut (or a zero
+// per-pair rule of `pairBlends`, else with `defaultBlend`; a cut (or a zero
 // duration) switches at once, and so does the very first camera.
 //
 // Updated by CameraService after LateUpdate (frame step 8). During a blend
@@ -40,8 +40,8 @@ struct CameraBlendState {
 
 class CameraBrain final : public Component {
 public:
-    BlendDefinition defaultBlend{BlendStyle::EaseInOut, 2.0f};
-    std::vector<BlendPairRule> customBlends;
+    CameraBlend defaultBlend{BlendStyle::EaseInOut, 2.0f};
+    std::vector<BlendPairRule> pairBlends;
     bool ignoreTimeScale = false;
 
     static void Describe(TypeBuilder<CameraBrain>& t);
@@ -51,9 +51,9 @@ public:
     bool IsBlending() const { return blending_; }
     // The pose shown at the latest update.
     const CameraPose& Output() const { return output_; }
-    void SetDefaultBlend(const BlendDefinition& blend) { defaultBlend = blend; }
+    void SetDefaultBlend(const CameraBlend& blend) { defaultBlend = blend; }
     // The blend a change from `from` to `to` would use.
-    const BlendDefinition& BlendFor(const VirtualCamera* from, const VirtualCamera* to) const;
+    const CameraBlend& BlendFor(const VirtualCamera* from, const VirtualCamera* to) const;
 
     // One update (CameraService calls it); `pass` as in VirtualCamera::UpdateCamera.
     void UpdateBrain(float deltaTime, float unscaledDeltaTime, std::uint64_t pass);
@@ -67,7 +67,7 @@ private:
     Ref<Camera> camera_;
     CameraPose fromPose_;
     CameraPose output_;
-    BlendDefinition blend_;
+    CameraBlend blend_;
     float elapsed_ = 0.0f;
     bool blending_ = false;
     bool hasOutput_ = false;

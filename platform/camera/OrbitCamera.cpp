@@ -8,16 +8,16 @@ namespace platform {
 
 void OrbitAxis::Describe(TypeBuilder<OrbitAxis>& t) {
     t.Field("value", &OrbitAxis::value)
-        .Field("minValue", &OrbitAxis::minValue)
-        .Field("maxValue", &OrbitAxis::maxValue)
-        .Field("wrap", &OrbitAxis::wrap)
-        .Field("maxSpeed", &OrbitAxis::maxSpeed)
-        .Field("accelTime", &OrbitAxis::accelTime)
-        .Field("decelTime", &OrbitAxis::decelTime)
-        .Field("invertInput", &OrbitAxis::invertInput)
+        .Field("lowest", &OrbitAxis::lowest)
+        .Field("highest", &OrbitAxis::highest)
+        .Field("wraps", &OrbitAxis::wraps)
+        .Field("topSpeed", &OrbitAxis::topSpeed)
+        .Field("speedUpTime", &OrbitAxis::speedUpTime)
+        .Field("slowDownTime", &OrbitAxis::slowDownTime)
+        .Field("reversed", &OrbitAxis::reversed)
         .Field("inputValue", &OrbitAxis::inputValue)
-        .FieldWith("inputAxisName", [](OrbitAxis& a, const Json& j, ReadContext& ctx) {
-            if (j.is_string()) a.SetInputAxisName(j.get<std::string>());
+        .FieldWith("inputSource", [](OrbitAxis& a, const Json& j, ReadContext& ctx) {
+            if (j.is_string()) a.SetInputSource(j.get<std::string>());
             else ctx.Error("expected an input axis name");
         });
 }
@@ -28,36 +28,36 @@ void OrbitRing::Describe(TypeBuilder<OrbitRing>& t) {
 }
 TAVREL_REGISTER_RECORD(OrbitRing)
 
-void OrbitAxis::SetInputAxisName(std::string name) {
-    inputAxisName_ = std::move(name);
-    inputAxisResolved_ = false;
+void OrbitAxis::SetInputSource(std::string name) {
+    inputSource_ = std::move(name);
+    inputSourceResolved_ = false;
 }
 
 void OrbitAxis::Update(float deltaTime) {
     if (!(deltaTime > 0.0f)) return;
-    if (!inputAxisName_.empty()) {
-        if (!inputAxisResolved_) {
-            inputAxisId_ = Input::AxisId(inputAxisName_);
-            inputAxisResolved_ = true;
+    if (!inputSource_.empty()) {
+        if (!inputSourceResolved_) {
+            inputSourceId_ = Input::AxisId(inputSource_);
+            inputSourceResolved_ = true;
         }
-        inputValue = Input::GetAxis(inputAxisId_);
+        inputValue = Input::GetAxis(inputSourceId_);
     }
     float input = std::isfinite(inputValue) ? inputValue : 0.0f;
-    if (invertInput) input = -input;
-    const float top = std::max(0.0f, maxSpeed);
+    if (reversed) input = -input;
+    const float top = std::max(0.0f, topSpeed);
     const float targetSpeed = input * top;
     const bool speedingUp = std::abs(targetSpeed) > std::abs(speed_) && targetSpeed * speed_ >= 0.0f;
-    const float time = speedingUp ? accelTime : decelTime;
+    const float time = speedingUp ? speedUpTime : slowDownTime;
     if (time > 0.0f && top > 0.0f) speed_ = MoveTowards(speed_, targetSpeed, top / time * deltaTime);
     else speed_ = targetSpeed;
 
     value += speed_ * deltaTime;
-    const float range = maxValue - minValue;
-    if (wrap && range > 0.0f) {
-        value = minValue + Repeat(value - minValue, range);
-        if (value >= maxValue) value = minValue;
-    } else if (value < minValue || value > maxValue) {
-        value = Clamp(value, minValue, maxValue);
+    const float range = highest - lowest;
+    if (wraps && range > 0.0f) {
+        value = lowest + Repeat(value - lowest, range);
+        if (value >= highest) value = lowest;
+    } else if (value < lowest || value > highest) {
+        value = Clamp(value, lowest, highest);
         speed_ = 0.0f;
     }
 }
@@ -95,8 +95,8 @@ Vector3 OrbitCamera::DesiredPosition(float deltaTime) {
 }
 
 Vector3 OrbitCamera::Centre() const {
-    if (Transform* f = follow.Get()) return f->GetPosition();
-    if (Transform* l = lookAt.Get()) return l->GetPosition();
+    if (Transform* f = followTarget.Get()) return f->GetPosition();
+    if (Transform* l = lookTarget.Get()) return l->GetPosition();
     return Vector3(0.0f);
 }
 

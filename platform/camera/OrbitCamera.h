@@ -20,38 +20,38 @@
 namespace platform {
 
 // An input-driven axis. Each update the axis speed moves towards
-// inputValue × maxSpeed (per second), reaching it from rest in accelTime
-// seconds and slowing to it in decelTime seconds (0: at once); the value
-// then moves by speed × deltaTime and wraps around [minValue, maxValue] or
+// inputValue × topSpeed (per second), reaching it from rest in speedUpTime
+// seconds and slowing to it in slowDownTime seconds (0: at once); the value
+// then moves by speed × deltaTime and wraps around [lowest, highest] or
 // is clamped to it (a clamped end stops the axis).
 struct OrbitAxis {
     OrbitAxis() = default;
-    OrbitAxis(float v, float lo, float hi, bool wraps, float speed, float accel, float decel)
-        : value(v), minValue(lo), maxValue(hi), wrap(wraps), maxSpeed(speed), accelTime(accel), decelTime(decel) {}
+    OrbitAxis(float v, float lo, float hi, bool wrapAround, float speed, float accel, float decel)
+        : value(v), lowest(lo), highest(hi), wraps(wrapAround), topSpeed(speed), speedUpTime(accel), slowDownTime(decel) {}
 
     float value = 0.0f;
-    float minValue = -180.0f;
-    float maxValue = 180.0f;
-    bool wrap = true;
-    float maxSpeed = 300.0f;
-    float accelTime = 0.1f;
-    float decelTime = 0.1f;
-    bool invertInput = false;
+    float lowest = -180.0f;
+    float highest = 180.0f;
+    bool wraps = true;
+    float topSpeed = 300.0f;
+    float speedUpTime = 0.1f;
+    float slowDownTime = 0.1f;
+    bool reversed = false;
     // Set by code each frame, or read from the named input axis when one is set.
     float inputValue = 0.0f;
 
     static void Describe(TypeBuilder<OrbitAxis>& t);
 
     // "" feeds the axis only through inputValue.
-    void SetInputAxisName(std::string name);
-    const std::string& InputAxisName() const { return inputAxisName_; }
+    void SetInputSource(std::string name);
+    const std::string& InputSource() const { return inputSource_; }
     float Speed() const { return speed_; }
     void Update(float deltaTime);
 
 private:
-    std::string inputAxisName_;
-    int inputAxisId_ = -1;
-    bool inputAxisResolved_ = false;
+    std::string inputSource_;
+    int inputSourceId_ = -1;
+    bool inputSourceResolved_ = false;
     float speed_ = 0.0f;
 };
 

@@ -8,18 +8,18 @@
 
 namespace platform {
 
-void LensSettings::Describe(TypeBuilder<LensSettings>& t) {
-    t.Field("fieldOfView", &LensSettings::fieldOfView)
-        .Field("nearClipPlane", &LensSettings::nearClipPlane)
-        .Field("farClipPlane", &LensSettings::farClipPlane);
+void CameraLens::Describe(TypeBuilder<CameraLens>& t) {
+    t.Field("verticalFov", &CameraLens::verticalFov)
+        .Field("nearPlane", &CameraLens::nearPlane)
+        .Field("farPlane", &CameraLens::farPlane);
 }
-TAVREL_REGISTER_RECORD(LensSettings)
+TAVREL_REGISTER_RECORD(CameraLens)
 
-LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
-    LensSettings r;
-    r.fieldOfView = LerpUnclamped(a.fieldOfView, b.fieldOfView, t);
-    r.nearClipPlane = LerpUnclamped(a.nearClipPlane, b.nearClipPlane, t);
-    r.farClipPlane = LerpUnclamped(a.farClipPlane, b.farClipPlane, t);
+CameraLens CameraLens::Lerp(const CameraLens& a, const CameraLens& b, float t) {
+    CameraLens r;
+    r.verticalFov = LerpUnclamped(a.verticalFov, b.verticalFov, t);
+    r.nearPlane = LerpUnclamped(a.nearPlane, b.nearPlane, t);
+    r.farPlane = LerpUnclamped(a.farPlane, b.farPlane, t);
     return r;
 }
 
@@ -32,9 +32,9 @@ float DampFraction(float dampTime, float deltaTime) {
 
 void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
     t.Field("priority", &VirtualCamera::priority)
-        .Field("follow", &VirtualCamera::follow)
-        .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("followOffset", &VirtualCamera::followOffset)
+        .Field("followTarget", &VirtualCamera::followTarget)
+        .Field("lookTarget", &VirtualCamera::lookTarget)
+        .Field("targetOffset", &VirtualCamera::targetOffset)
         .Field("damping", &VirtualCamera::damping)
         .Field("lookDamping", &VirtualCamera::lookDamping)
         .Field("lens", &VirtualCamera::lens)
@@ -58,20 +58,20 @@ void VirtualCamera::OnDisable() {
 }
 
 Vector3 VirtualCamera::DesiredPosition(float) {
-    if (Transform* f = follow.Get()) return f->GetPosition() + followOffset;
+    if (Transform* f = followTarget.Get()) return f->GetPosition() + targetOffset;
     return GetTransform().GetPosition();
 }
 
 Vector3 VirtualCamera::TargetPoint(bool& found) const {
     found = true;
-    if (Transform* l = lookAt.Get()) return l->GetPosition();
-    if (Transform* f = follow.Get()) return f->GetPosition();
+    if (Transform* l = lookTarget.Get()) return l->GetPosition();
+    if (Transform* f = followTarget.Get()) return f->GetPosition();
     found = false;
     return Vector3(0.0f);
 }
 
 bool VirtualCamera::LookPoint(Vector3& point) const {
-    if (Transform* l = lookAt.Get()) {
+    if (Transform* l = lookTarget.Get()) {
         point = l->GetPosition();
         return true;
     }

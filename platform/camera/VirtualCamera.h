@@ -5,7 +5,7 @@
 //
 // Pose, each update (only the live camera and a blend's outgoing camera are
 // updated; a camera that goes live from standby starts at its target pose):
-//   1. the desired position: follow target's position + `followOffset`
+//   1. the desired position: follow target's position + `targetOffset`
 //      (world axes), or this object's own position without a follow target;
 //      subclasses (OrbitCamera) compute their own;
 //   2. damping: the step from the previous position to the desired one is
@@ -31,18 +31,18 @@
 
 namespace platform {
 
-struct LensSettings {
-    float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000.0f;
-    static void Describe(TypeBuilder<LensSettings>& t);
-    static LensSettings Lerp(const LensSettings& a, const LensSettings& b, float t);
+struct CameraLens {
+    float verticalFov = 60.0f;  // vertical, degrees
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    static void Describe(TypeBuilder<CameraLens>& t);
+    static CameraLens Lerp(const CameraLens& a, const CameraLens& b, float t);
 };
 
 struct CameraPose {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    LensSettings lens;
+    CameraLens lens;
 };
 
 // Fraction of the remaining gap closed in `deltaTime` when 99 % closes in
@@ -53,12 +53,12 @@ class VirtualCamera : public Component {
 public:
     // --- scene fields
     int priority = 10;
-    Ref<Transform> follow;
-    Ref<Transform> lookAt;
-    Vector3 followOffset{0.0f, 2.0f, -4.0f};
+    Ref<Transform> followTarget;
+    Ref<Transform> lookTarget;
+    Vector3 targetOffset{0.0f, 2.0f, -4.0f};
     Vector3 damping{0.0f};  // seconds per camera axis (right, up, forward)
     float lookDamping = 0.0f;
-    LensSettings lens;
+    CameraLens lens;
     bool avoidWalls = false;
     LayerMask wallLayers{~(1u << 2)};
     float wallRadius = 0.2f;

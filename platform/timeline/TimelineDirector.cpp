@@ -44,7 +44,7 @@ TimelineDirector::~TimelineDirector() = default;
 void TimelineDirector::Describe(TypeBuilder<TimelineDirector>& t) {
     t.Field("timeline", &TimelineDirector::timeline)
         .Field("endAction", &TimelineDirector::endAction)
-        .Field("playOnAwake", &TimelineDirector::playOnAwake)
+        .Field("playOnStart", &TimelineDirector::playOnStart)
         .Field("onPlayed", &TimelineDirector::onPlayed)
         .Field("onPaused", &TimelineDirector::onPaused)
         .Field("onStopped", &TimelineDirector::onStopped);
@@ -158,28 +158,28 @@ void TimelineDirector::Bind() {
 void TimelineDirector::Unbind() { bindings_.clear(); }
 
 void TimelineDirector::Play(std::shared_ptr<TimelineAsset> asset) {
-    if (state_ != TimelinePlayState::Stopped) Stop();
+    if (state_ != DirectorState::Stopped) Stop();
     timeline = std::move(asset);
     Play();
 }
 
 void TimelineDirector::Play() {
-    if (state_ != TimelinePlayState::Stopped) Stop();
+    if (state_ != DirectorState::Stopped) Stop();
     if (!timeline) {
         Log::Warning("TimelineDirector on '" + GetSceneObject().GetName() + "' has no timeline to play");
         return;
     }
     Bind();
     time_ = 0.0;
-    state_ = TimelinePlayState::Playing;
+    state_ = DirectorState::Playing;
     FireCuesUpTo(0.0);
-    if (state_ == TimelinePlayState::Playing) Apply(0.0);
-    if (state_ == TimelinePlayState::Playing) onPlayed.Invoke();
+    if (state_ == DirectorState::Playing) Apply(0.0);
+    if (state_ == DirectorState::Playing) onPlayed.Invoke();
 }
 
 void TimelineDirector::Pause() {
-    if (state_ != TimelinePlayState::Playing) return;
-    state_ = TimelinePlayState::Paused;
+    if (state_ != DirectorState::Playing) return;
+    state_ = DirectorState::Paused;
     for (Binding& b : bindings_)
         if (b.activeClip >= 0)
             if (AudioSource* a = b.audio.Get()) a->Pause();
@@ -187,8 +187,8 @@ void TimelineDirector::Pause() {
 }
 
 void TimelineDirector::Resume() {
-    if (state_ != TimelinePlayState::Paused) return;
-    state_ = TimelinePlayState::Playing;
+    if (state_ != DirectorState::Paused) return;
+    state_ = DirectorState::Playing;
     for (Binding& b : bindings_)
         if (b.activeClip >= 0)
             if (AudioSource* a = b.audio.Get()) a->UnPause();
@@ -225,8 +225,8 @@ void TimelineDirector::StopTracks() {
 }
 
 void TimelineDirector::Stop() {
-    if (state_ == TimelinePlayState::Stopped) return;
-    state_ = TimelinePlayState::Stopped;
+    if (state_ == DirectorState::Stopped) return;
+    state_ = DirectorState::Stopped;
     StopTracks();
     Unbind();
     time_ = 0.0;
@@ -237,17 +237,17 @@ void TimelineDirector::SetTime(double seconds) {
     if (!std::isfinite(seconds)) return;
     const double d = Duration();
     time_ = seconds < 0.0 ? 0.0 : (seconds > d ? d : seconds);
-    if (state_ == TimelinePlayState::Stopped) return;
+    if (state_ == DirectorState::Stopped) return;
     FireCuesUpTo(time_);
-    if (state_ != TimelinePlayState::Stopped) Apply(time_);
+    if (state_ != DirectorState::Stopped) Apply(time_);
 }
 
 void TimelineDirector::Start() {
-    if (playOnAwake && state_ == TimelinePlayState::Stopped) Play();
+    if (playOnStart && state_ == DirectorState::Stopped) Play();
 }
 
 void TimelineDirector::Update() {
-    if (state_ != TimelinePlayState::Playing) return;
+    if (state_ != DirectorState::Playing) return;
     Advance(Engine::Current().DeltaTime());
 }
 
@@ -262,13 +262,13 @@ void TimelineDirector::OnDisable() {
 }
 
 void TimelineDirector::Advance(double deltaTime) {
-    if (state_ != TimelinePlayState::Playing || !(deltaTime >= 0.0) || !timeline) return;
+    if (state_ != DirectorState::Playing || !(deltaTime >= 0.0) || !timeline) return;
     const double d = timeline->Duration();
     double next = time_ + deltaTime;
     if (next + kTimeSlack < d) {
         time_ = next;
         FireCuesUpTo(time_);
-        if (state_ == TimelinePlayState::Playing) Apply(time_);
+        if (state_ == DirectorState::Playing) Apply(time_);
         return;
     }
     switch (endAction) {
@@ -276,17 +276,17 @@ void TimelineDirector::Advance(double deltaTime) {
             if (time_ >= d) return;  // already holding the last frame
             time_ = d;
             FireCuesUpTo(d);
-            if (state_ == TimelinePlayState::Playing) Apply(d);
+            if (state_ == DirectorState::Playing) Apply(d);
             return;
         case TimelineEndAction::Stop:
             time_ = d;
             FireCuesUpTo(d);
-            if (state_ == TimelinePlayState::Playing) Apply(d);
+            if (state_ == DirectorState::Playing) Apply(d);
             Stop();
             return;
         case TimelineEndAction::Loop:
             FireCuesUpTo(d);
-            if (state_ != TimelinePlayState::Playing) return;
+            if (state_ != DirectorState::Playing) return;
             if (!(d > 0.0)) {
                 time_ = 0.0;
                 Apply(0.0);
@@ -296,7 +296,7 @@ void TimelineDirector::Advance(double deltaTime) {
             time_ = std::fmod(next, d);
             if (time_ + kTimeSlack >= d) time_ = 0.0;
             FireCuesUpTo(time_);
-            if (state_ == TimelinePlayState::Playing) Apply(time_);
+            if (state_ == DirectorState::Playing) Apply(time_);
             return;
     }
 }
@@ -312,7 +312,7 @@ void TimelineDirector::FireCuesUpTo(double t) {
         if (bindings_[bi].track->kind != TimelineTrackKind::Event) continue;
         const TimelineTrack& track = *bindings_[bi].track;
         for (std::size_t i = 0; i < track.cues.size(); ++i) {
-            if (bi >= bindings_.size() || state_ == TimelinePlayState::Stopped) return;
+            if (bi >= bindings_.size() || state_ == DirectorState::Stopped) return;
             Binding& b = bindings_[bi];
             if (track.cues[i].time > t + kTimeSlack) break;
             if (b.fired[i]) continue;
@@ -362,7 +362,7 @@ void TimelineDirector::Apply(double playhead) {
                     b.appliedActive = want;
                     if (SceneObject* go = b.object.Get()) go->SetActive(want != 0);
                     // Activation callbacks may have stopped or restarted this director.
-                    if (state_ == TimelinePlayState::Stopped || bi >= bindings_.size()) return;
+                    if (state_ == DirectorState::Stopped || bi >= bindings_.size()) return;
                 }
                 break;
             }

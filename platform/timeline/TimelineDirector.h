@@ -66,7 +66,7 @@ class TimelineCueReceiver;
 class VirtualCamera;
 
 enum class TimelineEndAction { Hold, Stop, Loop };
-enum class TimelinePlayState { Stopped, Playing, Paused };
+enum class DirectorState { Stopped, Playing, Paused };
 
 class TimelineDirector final : public Component {
 public:
@@ -76,7 +76,7 @@ public:
     // --- scene fields
     std::shared_ptr<TimelineAsset> timeline;
     TimelineEndAction endAction = TimelineEndAction::Stop;
-    bool playOnAwake = false;  // plays when the director first runs (its Start)
+    bool playOnStart = false;  // plays when the director first runs (its Start)
     SceneEvent<> onPlayed;
     SceneEvent<> onPaused;
     SceneEvent<> onStopped;
@@ -90,8 +90,8 @@ public:
     void Resume();
     void Stop();
 
-    TimelinePlayState State() const { return state_; }
-    bool IsPlaying() const { return state_ == TimelinePlayState::Playing; }
+    DirectorState State() const { return state_; }
+    bool IsPlaying() const { return state_ == DirectorState::Playing; }
     double GetTime() const { return time_; }
     // Clamped to 0..Duration(); applied at once while playing or paused.
     void SetTime(double seconds);
@@ -122,7 +122,7 @@ private:
 
     std::vector<Binding> bindings_;
     std::vector<LoadProblem> bindingProblems_;
-    TimelinePlayState state_ = TimelinePlayState::Stopped;
+    DirectorState state_ = DirectorState::Stopped;
     double time_ = 0.0;
     bool sceneUnloading_ = false;  // set by TimelineService
 };

@@ -56,32 +56,32 @@ TEST(Cameras, ProjectionPutsPointsAheadAtTheScreenCentreAndRaysGoBackThroughThem
     auto& cam = go.AddComponent<Camera>();
     EXPECT_NEAR(cam.Aspect(), 1280.0f / 720.0f, 1e-6f) << "aspect from the device's screen";
 
-    const Vector3 ahead = cam.WorldToScreenPoint(Vector3(11, 2, 3));
+    const Vector3 ahead = cam.WorldToScreen(Vector3(11, 2, 3));
     ExpectNear(ahead, Vector3(640, 360, 10), 1e-3f, "straight ahead: centre, 10 units deep");
-    const Vector3 behind = cam.WorldToScreenPoint(Vector3(-9, 2, 3));
+    const Vector3 behind = cam.WorldToScreen(Vector3(-9, 2, 3));
     EXPECT_LT(behind.z, 0.0f) << "behind the camera";
 
     // Top edge of the view: half the vertical field of view above the axis.
     const float up = 10.0f * std::tan(30.0f * kDeg2Rad);
-    EXPECT_NEAR(cam.WorldToScreenPoint(Vector3(11, 2 + up, 3)).y, 720.0f, 1e-2f);
+    EXPECT_NEAR(cam.WorldToScreen(Vector3(11, 2 + up, 3)).y, 720.0f, 1e-2f);
 
     const Vector3 points[] = {{11, 2, 3}, {8, 3, -1}, {20, -4, 6}, {5, 2.5f, 3.5f}};
     for (const Vector3& p : points) {
-        const Vector3 s = cam.WorldToScreenPoint(p);
-        const Ray r = cam.ScreenPointToRay(Vector2(s));
+        const Vector3 s = cam.WorldToScreen(p);
+        const Ray r = cam.RayThroughScreenPoint(Vector2(s));
         const Vector3 onRay = r.origin + r.direction * glm::dot(p - r.origin, r.direction);
         ExpectNear(onRay, p, 2e-3f, "the ray through a point's screen position passes through it");
-        ExpectNear(cam.ScreenToWorldPoint(s), p, 2e-3f, "screen to world inverts world to screen");
+        ExpectNear(cam.ScreenToWorld(s), p, 2e-3f, "screen to world inverts world to screen");
     }
 }
 
 TEST(Cameras, CullDistancesPerLayerFallBackToTheFarPlane) {
     testsupport::TestWorld world;
     auto& cam = SceneObject::Create("Cam").AddComponent<Camera>();
-    cam.farClipPlane = 300.0f;
+    cam.farPlane = 300.0f;
     std::array<float, 32> d{};
     d[11] = 35.0f;
-    cam.SetLayerCullDistances(d);
+    cam.SetCullDistances(d);
     EXPECT_FLOAT_EQ(cam.CullDistance(11), 35.0f);
     EXPECT_FLOAT_EQ(cam.CullDistance(0), 300.0f);
     EXPECT_FLOAT_EQ(cam.CullDistance(40), 300.0f) << "out-of-range layer";
@@ -89,17 +89,17 @@ TEST(Cameras, CullDistancesPerLayerFallBackToTheFarPlane) {
 
 TEST(Cameras, TheMainCameraIsTheEnabledOneTaggedMainCameraOfThisEngine) {
     testsupport::TestWorld world;
-    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_EQ(Camera::FindMain(), nullptr);
     SceneObject::Create("Other").AddComponent<Camera>();
     SceneObject& tagged = SceneObject::Create("Main");
     tagged.SetTag("MainCamera");
     auto& main = tagged.AddComponent<Camera>();
-    EXPECT_EQ(Camera::Main(world.engine()), &main);
+    EXPECT_EQ(Camera::FindMain(world.engine()), &main);
     main.SetEnabled(false);
-    EXPECT_EQ(Camera::Main(), nullptr) << "a disabled camera is not the main camera";
+    EXPECT_EQ(Camera::FindMain(), nullptr) << "a disabled camera is not the main camera";
     {
         Engine other;  // another engine has its own cameras
-        EXPECT_EQ(Camera::Main(other), nullptr);
+        EXPECT_EQ(Camera::FindMain(other), nullptr);
     }
 }
 
@@ -108,12 +108,12 @@ TEST(OrbitCameras, PoseFollowsTheOrbitFormulaForHeadingAndHeight) {
     SceneObject& player = Point("Player", Vector3(2, 0, -1));
     Rig rig;
     auto& orbit = SceneObject::Create("Orbit").AddComponent<OrbitCamera>();
-    orbit.follow = Ref<Transform>(&player.GetTransform());
+    orbit.followTarget = Ref<Transform>(&player.GetTransform());
     orbit.topOrbit = {5.0f, 2.0f};
     orbit.middleOrbit = {2.0f, 4.0f};
     orbit.bottomOrbit = {0.5f, 1.0f};
-    orbit.headingAxis.maxSpeed = 0.0f;
-    orbit.verticalAxis.maxSpeed = 0.0f;
+    orbit.headingAxis.topSpeed = 0.0f;
+    orbit.verticalAxis.topSpeed = 0.0f;
 
     struct Case {
         float heading, vertical, height, radius;
@@ -134,15 +134,15 @@ TEST(OrbitCameras, PoseFollowsTheOrbitFormulaForHeadingAndHeight) {
         const Transform& shown = rig.object.GetTransform();
         ExpectNear(shown.GetPosition(), expected, 1e-4f, "the brain shows the orbit position");
         const Vector3 toTarget = Normalized(Vector3(2, 0, -1) - expected);
-        ExpectNear(shown.Forward(), toTarget, 1e-4f, "looking at the follow target");
+        ExpectNear(shown.Forward(), toTarget, 1e-4f, "looking at the followTarget target");
     }
 }
 
 TEST(OrbitCameras, AxesMoveByInputWithAccelerationAndWrapOrClamp) {
     OrbitAxis heading;  // -180..180, wraps
-    heading.maxSpeed = 100.0f;
-    heading.accelTime = 0.5f;
-    heading.decelTime = 0.25f;
+    heading.topSpeed = 100.0f;
+    heading.speedUpTime = 0.5f;
+    heading.slowDownTime = 0.25f;
     heading.inputValue = 1.0f;
     heading.Update(0.25f);
     EXPECT_NEAR(heading.Speed(), 50.0f, 1e-4f) << "half way to full speed after half the acceleration time";
@@ -153,8 +153,8 @@ TEST(OrbitCameras, AxesMoveByInputWithAccelerationAndWrapOrClamp) {
     EXPECT_NEAR(heading.Speed(), 50.0f, 1e-4f) << "decelerates at its own rate";
 
     OrbitAxis wrapping;
-    wrapping.accelTime = wrapping.decelTime = 0.0f;
-    wrapping.maxSpeed = 100.0f;
+    wrapping.speedUpTime = wrapping.slowDownTime = 0.0f;
+    wrapping.topSpeed = 100.0f;
     wrapping.value = 170.0f;
     wrapping.inputValue = 1.0f;
     wrapping.Update(0.2f);
@@ -170,7 +170,7 @@ TEST(OrbitCameras, AxesMoveByInputWithAccelerationAndWrapOrClamp) {
 TEST(CameraBrains, ShowsTheHighestPriorityAndBreaksTiesByLatestEnabled) {
     testsupport::TestWorld world;
     Rig rig;
-    rig.brain.defaultBlend = BlendDefinition(BlendStyle::Cut, 0.0f);
+    rig.brain.defaultBlend = CameraBlend(BlendStyle::Cut, 0.0f);
     VirtualCamera& a = FixedCamera("A", Vector3(0, 0, 0), 10);
     world.Frame();
     EXPECT_EQ(rig.brain.LiveCamera(), &a);
@@ -194,7 +194,7 @@ TEST(CameraBrains, ShowsTheHighestPriorityAndBreaksTiesByLatestEnabled) {
 TEST(CameraBrains, ACutSwitchesInTheSameFrame) {
     testsupport::TestWorld world;
     Rig rig;
-    rig.brain.defaultBlend = BlendDefinition(BlendStyle::Cut, 2.0f);
+    rig.brain.defaultBlend = CameraBlend(BlendStyle::Cut, 2.0f);
     FixedCamera("A", Vector3(0, 0, 0), 10);
     world.Frame();
     FixedCamera("B", Vector3(10, 0, 0), 20);
@@ -205,7 +205,7 @@ TEST(CameraBrains, ACutSwitchesInTheSameFrame) {
 
 struct BlendCase {
     const char* name;
-    BlendDefinition blend;
+    CameraBlend blend;
     float expectedX;  // at half duration, blending from x = 0 to x = 10
 };
 
@@ -214,13 +214,13 @@ class BlendAtHalf : public ::testing::TestWithParam<BlendCase> {};
 TEST_P(BlendAtHalf, PoseAtHalfDurationFollowsTheCurve) {
     testsupport::TestWorld world(50.0);
     Rig rig;
-    rig.camera.fieldOfView = 60.0f;
+    rig.camera.verticalFov = 60.0f;
     VirtualCamera& a = FixedCamera("A", Vector3(0, 0, 0), 10);
-    a.lens.fieldOfView = 40.0f;
+    a.lens.verticalFov = 40.0f;
     world.Frame();
     rig.brain.defaultBlend = GetParam().blend;
     VirtualCamera& b = FixedCamera("B", Vector3(10, 0, 0), 20);
-    b.lens.fieldOfView = 80.0f;
+    b.lens.verticalFov = 80.0f;
     world.Frame();
     ASSERT_TRUE(rig.brain.IsBlending());
     EXPECT_NEAR(rig.object.GetTransform().GetPosition().x, 0.0f, 1e-5f) << "the change frame shows the old camera";
@@ -231,38 +231,38 @@ TEST_P(BlendAtHalf, PoseAtHalfDurationFollowsTheCurve) {
     EXPECT_EQ(s.to, &b);
     EXPECT_NEAR(s.progress, 0.5f, 1e-4f);
     EXPECT_NEAR(rig.object.GetTransform().GetPosition().x, GetParam().expectedX, 1e-3f);
-    EXPECT_NEAR(rig.camera.fieldOfView, 40.0f + GetParam().expectedX * 4.0f, 1e-2f) << "the lens blends too";
+    EXPECT_NEAR(rig.camera.verticalFov, 40.0f + GetParam().expectedX * 4.0f, 1e-2f) << "the lens blends too";
     world.Frames(50);
     EXPECT_FALSE(rig.brain.IsBlending());
     EXPECT_NEAR(rig.object.GetTransform().GetPosition().x, 10.0f, 1e-5f);
 }
 
-BlendDefinition CustomCurve() {
-    BlendDefinition d(BlendStyle::Custom, 2.0f);
+CameraBlend CustomCurve() {
+    CameraBlend d(BlendStyle::Custom, 2.0f);
     d.curve = {{0.0f, 0.0f}, {0.5f, 0.8f}, {1.0f, 1.0f}};
     return d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, BlendAtHalf,
-                         ::testing::Values(BlendCase{"Linear", BlendDefinition(BlendStyle::Linear, 2.0f), 5.0f},
-                                           BlendCase{"EaseIn", BlendDefinition(BlendStyle::EaseIn, 2.0f), 2.5f},
-                                           BlendCase{"EaseInOutAtHalf", BlendDefinition(BlendStyle::EaseInOut, 2.0f), 5.0f},
+                         ::testing::Values(BlendCase{"Linear", CameraBlend(BlendStyle::Linear, 2.0f), 5.0f},
+                                           BlendCase{"EaseIn", CameraBlend(BlendStyle::EaseIn, 2.0f), 2.5f},
+                                           BlendCase{"EaseInOutAtHalf", CameraBlend(BlendStyle::EaseInOut, 2.0f), 5.0f},
                                            BlendCase{"Custom", CustomCurve(), 8.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraBrains, EaseInOutIsSlowAtTheEndsAndPerPairRulesBeatTheDefault) {
-    BlendDefinition ease(BlendStyle::EaseInOut, 1.0f);
+    CameraBlend ease(BlendStyle::EaseInOut, 1.0f);
     EXPECT_NEAR(ease.Weight(0.25f), 0.15625f, 1e-6f);
     EXPECT_NEAR(ease.Weight(0.75f), 0.84375f, 1e-6f);
 
     testsupport::TestWorld world;
     Rig rig;
-    rig.brain.defaultBlend = BlendDefinition(BlendStyle::Linear, 3.0f);
+    rig.brain.defaultBlend = CameraBlend(BlendStyle::Linear, 3.0f);
     BlendPairRule rule;
     rule.from = "A";
     rule.to = "B";
-    rule.blend = BlendDefinition(BlendStyle::Cut, 0.0f);
-    rig.brain.customBlends.push_back(rule);
+    rule.blend = CameraBlend(BlendStyle::Cut, 0.0f);
+    rig.brain.pairBlends.push_back(rule);
     VirtualCamera& a = FixedCamera("A", Vector3(0, 0, 0), 10);
     VirtualCamera& b = FixedCamera("B", Vector3(10, 0, 0), 5);
     world.Frame();
@@ -282,8 +282,8 @@ TEST(VirtualCameras, DampingGivesTheSameResultAtThirtyAndOneHundredTwentyFps) {
         Rig rig;
         SceneObject& target = Point("Target", Vector3(0, 0, 0));
         auto& cam = SceneObject::Create("Follow").AddComponent<VirtualCamera>();
-        cam.follow = Ref<Transform>(&target.GetTransform());
-        cam.followOffset = Vector3(0, 0, -5);
+        cam.followTarget = Ref<Transform>(&target.GetTransform());
+        cam.targetOffset = Vector3(0, 0, -5);
         cam.damping = Vector3(1.0f, 0.5f, 2.0f);
         world.Frame();
         const int frames = static_cast<int>(fps);  // one second
@@ -307,9 +307,9 @@ TEST(VirtualCameras, AWallPullsTheCameraInAndItEasesBackOutWhenTheWayClears) {
     Rig rig;
     SceneObject& target = Point("Target", Vector3(0, 1, 0));
     auto& cam = SceneObject::Create("Follow").AddComponent<VirtualCamera>();
-    cam.follow = Ref<Transform>(&target.GetTransform());
-    cam.lookAt = Ref<Transform>(&target.GetTransform());
-    cam.followOffset = Vector3(0, 0, -6);
+    cam.followTarget = Ref<Transform>(&target.GetTransform());
+    cam.lookTarget = Ref<Transform>(&target.GetTransform());
+    cam.targetOffset = Vector3(0, 0, -6);
     cam.avoidWalls = true;
     cam.wallRadius = 0.25f;
     cam.wallReturnDamping = 1.0f;
@@ -337,21 +337,21 @@ TEST(CameraRigs, AreReadFromSceneFiles) {
     world.Load(R"({"objects": [
         {"name": "Player", "position": [0, 0, 0]},
         {"name": "Render", "tag": "MainCamera", "components": [
-            {"type": "Camera", "fieldOfView": 50, "layerCullDistances": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 35]},
+            {"type": "Camera", "verticalFov": 50, "cullDistances": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 35]},
             {"type": "CameraBrain", "defaultBlend": {"style": "Linear", "duration": 0.5},
-             "customBlends": [{"from": "*", "to": "Focus", "blend": {"style": "Cut"}}]}]},
+             "pairBlends": [{"from": "*", "to": "Focus", "blend": {"style": "Cut"}}]}]},
         {"name": "Orbit", "components": [
-            {"type": "OrbitCamera", "follow": "Player", "priority": 10, "damping": [0, 0, 0],
-             "headingAxis": {"value": 90, "inputAxisName": ""},
+            {"type": "OrbitCamera", "followTarget": "Player", "priority": 10, "damping": [0, 0, 0],
+             "headingAxis": {"value": 90, "inputSource": ""},
              "middleOrbit": {"height": 2, "radius": 5}}]}]})");
-    Camera* main = Camera::Main();
+    Camera* main = Camera::FindMain();
     ASSERT_NE(main, nullptr);
     EXPECT_FLOAT_EQ(main->CullDistance(11), 35.0f);
     auto* brain = main->GetSceneObject().GetComponent<CameraBrain>();
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->defaultBlend.style, BlendStyle::Linear);
-    ASSERT_EQ(brain->customBlends.size(), 1u);
-    EXPECT_EQ(brain->customBlends[0].blend.style, BlendStyle::Cut);
+    ASSERT_EQ(brain->pairBlends.size(), 1u);
+    EXPECT_EQ(brain->pairBlends[0].blend.style, BlendStyle::Cut);
     world.Frame();
     ExpectNear(main->GetTransform().GetPosition(), Vector3(-5, 2, 0), 1e-4f, "heading 90 on the middle orbit");
 }
@@ -359,9 +359,9 @@ TEST(CameraRigs, AreReadFromSceneFiles) {
 TEST(CameraRigs, BadFieldsAreReportedWithTheirPaths) {
     testsupport::TestWorld world;
     const auto problems = world.LoadProblems(R"({"objects": [{"name": "Render", "components": [
-        {"type": "Camera", "layerCullDistances": [1, -2]},
+        {"type": "Camera", "cullDistances": [1, -2]},
         {"type": "CameraBrain", "defaultBlend": {"style": "Wobbly"}}]}]})");
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("layerCullDistances[1]"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("cullDistances[1]"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("defaultBlend.style"), std::string::npos) << problems[1];
 }

@@ -183,7 +183,7 @@ TEST(TimelineDirectors, AnActivationTrackHoldsItsObjectActiveForTheClipSpanOnly)
 TEST(TimelineDirectors, PlayPauseResumeStopAndTheirEvents) {
     Cutscene c;
     c.Play(TimelineEndAction::Hold);
-    EXPECT_EQ(c.director.State(), TimelinePlayState::Playing);
+    EXPECT_EQ(c.director.State(), DirectorState::Playing);
     c.world.Frames(25);
     EXPECT_NEAR(c.director.GetTime(), 0.5, 1e-5);
     c.director.Pause();
@@ -194,7 +194,7 @@ TEST(TimelineDirectors, PlayPauseResumeStopAndTheirEvents) {
     EXPECT_NEAR(c.director.GetTime(), 1.3, 1e-5);
     EXPECT_TRUE(c.events.ActiveSelf());
     c.director.Stop();
-    EXPECT_EQ(c.director.State(), TimelinePlayState::Stopped);
+    EXPECT_EQ(c.director.State(), DirectorState::Stopped);
     EXPECT_DOUBLE_EQ(c.director.GetTime(), 0.0);
     EXPECT_FALSE(c.events.ActiveSelf()) << "reverted to its state before Play";
     c.director.Stop();
@@ -207,7 +207,7 @@ TEST(TimelineDirectors, EndActions) {
         Cutscene c;
         c.Play(TimelineEndAction::Hold);
         c.world.Seconds(6.0);
-        EXPECT_EQ(c.director.State(), TimelinePlayState::Playing) << "hold keeps playing";
+        EXPECT_EQ(c.director.State(), DirectorState::Playing) << "hold keeps playing";
         EXPECT_DOUBLE_EQ(c.director.GetTime(), 4.0) << "at the last frame";
         EXPECT_EQ(c.doorCues, 1);
     }
@@ -215,14 +215,14 @@ TEST(TimelineDirectors, EndActions) {
         Cutscene c;
         c.Play(TimelineEndAction::Stop);
         c.world.Seconds(4.1);
-        EXPECT_EQ(c.director.State(), TimelinePlayState::Stopped);
+        EXPECT_EQ(c.director.State(), DirectorState::Stopped);
         EXPECT_EQ(c.log.back(), "stopped");
     }
     {
         Cutscene c;
         c.Play(TimelineEndAction::Loop);
         c.world.Seconds(9.0);  // two loops and a bit: 9 s = 2 × 4 + 1
-        EXPECT_EQ(c.director.State(), TimelinePlayState::Playing);
+        EXPECT_EQ(c.director.State(), DirectorState::Playing);
         EXPECT_NEAR(c.director.GetTime(), 1.0, 0.03);
         EXPECT_EQ(c.doorCues, 2) << "each loop re-arms the cue";
         EXPECT_TRUE(c.events.ActiveSelf()) << "inside the span again";
@@ -238,9 +238,9 @@ TEST(TimelineDirectors, SkippingNearTheEndPlaysTheRestAndTheEndStillHappens) {
     EXPECT_NEAR(c.director.GetTime(), 3.9, 1e-9);
     EXPECT_FALSE(c.events.ActiveSelf()) << "applied at once: past the span";
     EXPECT_EQ(c.doorCues, 1) << "the cue the skip jumped over fires once";
-    EXPECT_EQ(c.director.State(), TimelinePlayState::Playing);
+    EXPECT_EQ(c.director.State(), DirectorState::Playing);
     c.world.Frames(5);
-    EXPECT_EQ(c.director.State(), TimelinePlayState::Stopped) << "the last tenth played, then the end";
+    EXPECT_EQ(c.director.State(), DirectorState::Stopped) << "the last tenth played, then the end";
     c.director.SetTime(99.0);
     EXPECT_DOUBLE_EQ(c.director.GetTime(), 4.0) << "clamped to the duration";
 }
@@ -296,7 +296,7 @@ TEST(TimelineDirectors, CameraTrackMakesItsCameraLiveAndAnimationCurvesMoveTheOb
     testsupport::TestWorld world(50.0);
     SceneObject& rig = SceneObject::Create("Rig");
     auto& brain = rig.AddComponent<CameraBrain>();
-    brain.defaultBlend = BlendDefinition(BlendStyle::Cut, 0.0f);
+    brain.defaultBlend = CameraBlend(BlendStyle::Cut, 0.0f);
     SceneObject& shots = SceneObject::Create("Shots");
     SceneObject& shotA = SceneObject::Create("A");
     SceneObject& shotB = SceneObject::Create("B");
@@ -415,8 +415,8 @@ TEST(TimelineDirectors, PlayOnAwakeStartsWhenTheDirectorFirstRuns) {
     auto& director = SceneObject::Create("Director").AddComponent<TimelineDirector>();
     director.timeline = Parse(R"({"duration": 1, "tracks": [
         {"type": "activation", "target": "Target", "clips": [{"start": 0, "duration": 1}]}]})");
-    director.playOnAwake = true;
-    EXPECT_EQ(director.State(), TimelinePlayState::Stopped);
+    director.playOnStart = true;
+    EXPECT_EQ(director.State(), DirectorState::Stopped);
     world.Frame();
-    EXPECT_EQ(director.State(), TimelinePlayState::Playing);
+    EXPECT_EQ(director.State(), DirectorState::Playing);
 }
