@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AllocCounter.h"
+#include "BenchServices.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
@@ -31,6 +32,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_CameraBrain(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    bench::InstallServices(engine);
     engine.CreateScene("Bench");
     SceneObject& wall = SceneObject::Create("Wall");
     wall.GetTransform().SetPosition(Vector3(0, 1, -2));
@@ -83,6 +85,7 @@ BENCHMARK(BM_CameraBrain)->Arg(10);
 void BM_TimelineEvaluate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
+    bench::InstallServices(engine);
     engine.CreateScene("Bench");
     Json tracks = Json::array();
     auto& receiverObject = SceneObject::Create("Receiver");

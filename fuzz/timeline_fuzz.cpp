@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/run/RunServices.h"
 #include "platform/timeline/TimelineAsset.h"
 #include "platform/timeline/TimelineCueReceiver.h"
 #include "platform/timeline/TimelineDirector.h"
@@ -61,9 +62,14 @@ void Check(const platform::TimelineAsset& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static platform::Engine& engine = *new platform::Engine;
-    static const bool quiet = (platform::Log::Enabled(false), true);
-    (void)quiet;
+    static platform::Engine& engine = [] () -> platform::Engine& {
+        auto* e = new platform::Engine;
+        platform::RunServiceOptions services;
+        services.inMemoryPreferences = true;
+        platform::InstallRunServices(*e, services);
+        platform::Log::Enabled(false);
+        return *e;
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<platform::LoadProblem> problems;
     const auto timeline = platform::TimelineAsset::FromText(text, "fuzz.timeline.json", problems);

@@ -46,7 +46,9 @@ Camera* Camera::FindMain() {
 }
 
 Vector2 Camera::ScreenSize() {
-    if (Device* d = Device::Current(); d && d->ScreenWidth() > 0 && d->ScreenHeight() > 0)
+    const Engine* engine = Engine::CurrentOrNull();
+    const Device* d = engine ? engine->FindService<Device>() : nullptr;
+    if (d && d->ScreenWidth() > 0 && d->ScreenHeight() > 0)
         return Vector2(static_cast<float>(d->ScreenWidth()), static_cast<float>(d->ScreenHeight()));
     return Vector2(1920.0f, 1080.0f);
 }

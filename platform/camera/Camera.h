@@ -3,7 +3,7 @@
 // far planes in units), per-layer cull distances, and the view and projection
 // it renders with. It looks along its transform's +Z with +Y up (see
 // platform/math/Math.h). The aspect ratio is the screen's width over height,
-// read from the current device profile (16:9 without a device) unless
+// read from the engine's device profile (16:9 without a device) unless
 // `aspectOverride` is positive.
 //
 // Screen points are pixels with (0, 0) at the bottom-left corner of the

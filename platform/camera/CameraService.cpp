@@ -20,11 +20,11 @@ void RemoveItem(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-// The only place that knows how per-engine services are stored.
-CameraService& CameraService::Of(Engine& engine) {
-    if (CameraService* s = Find(&engine)) return *s;
+CameraService& CameraService::Install(Engine& engine) {
     return engine.AddService(std::unique_ptr<CameraService>(new CameraService(engine)));
 }
+
+CameraService& CameraService::Of(Engine& engine) { return engine.Service<CameraService>(); }
 
 CameraService* CameraService::Find(const Engine* engine) {
     return engine ? engine->FindService<CameraService>() : nullptr;

@@ -9,6 +9,7 @@
 // "MainCamera" (found here, per engine, never through a global).
 //
 // Components register themselves while enabled; this service never owns them.
+// Created with the run's services (platform/run/RunServices.h).
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     CameraService(const CameraService&) = delete;
     CameraService& operator=(const CameraService&) = delete;
 
-    // The service of `engine`, created and registered on first use.
+    // Creates the service of `engine` (InstallRunServices does).
+    static CameraService& Install(Engine& engine);
+    // The service of `engine`; throws MissingServiceError when not installed.
     static CameraService& Of(Engine& engine);
     // The service of `engine`, or nullptr when it has none (teardown paths).
     static CameraService* Find(const Engine* engine);

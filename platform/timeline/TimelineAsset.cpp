@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/Reflection.h"
 
 namespace platform {
@@ -58,14 +59,14 @@ public:
 
 private:
     void Problem(const std::string& path, const std::string& message) {
-        problems_.push_back(LoadProblem{file_, path, message});
+        AddProblem(problems_, LoadProblem{file_, path, message});
     }
 
     void Keys(const Json& j, const std::string& path, std::initializer_list<const char*> allowed) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (const char* k : allowed) known = known || it.key() == k;
-            if (!known) Problem(path + KeySegment(it.key()), "unknown key '" + it.key() + "'");
+            if (!known) Problem(path + KeySegment(it.key()), "unknown key '" + Echo(it.key()) + "'");
         }
     }
 
@@ -113,7 +114,7 @@ private:
         else if (type == "event") t.kind = TimelineTrackKind::Event;
         else if (type == "camera") t.kind = TimelineTrackKind::Camera;
         else {
-            Problem(path + ".type", "unknown track type '" + type +
+            Problem(path + ".type", "unknown track type '" + Echo(type) +
                                         "' (animation, activation, audio, event or camera)");
             return false;
         }
@@ -195,7 +196,7 @@ private:
                         std::string error;
                         clip.controller = Assets::Load<AnimatorController>(controller, error);
                         if (!clip.controller) {
-                            Problem(p + ".controller", "cannot load controller '" + controller + "': " + error);
+                            Problem(p + ".controller", "cannot load controller '" + Echo(controller) + "': " + error);
                             ok = false;
                         }
                     }
@@ -208,7 +209,7 @@ private:
                         std::string error;
                         clip.audio = Assets::Load<AudioClip>(name, error);
                         if (!clip.audio) {
-                            Problem(p + ".clip", "cannot load audio clip '" + name + "': " + error);
+                            Problem(p + ".clip", "cannot load audio clip '" + Echo(name) + "': " + error);
                             ok = false;
                         }
                     } else {
@@ -355,7 +356,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromText(const std::string& text, 
 std::shared_ptr<TimelineAsset> TimelineAsset::LoadByName(const std::string& name, std::string& error) {
     const std::string path = Assets::PathOf("timelines", name, ".timeline.json");
     if (path.empty()) {
-        error = "'" + name + "' is not a valid timeline name";
+        error = "'" + Echo(name) + "' is not a valid timeline name";
         return nullptr;
     }
     std::string text;

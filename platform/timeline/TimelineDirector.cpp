@@ -8,6 +8,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -83,7 +84,7 @@ SceneObject* FindByPath(const std::string& path) {
 void TimelineDirector::Problem(const std::string& path, const std::string& message) {
     LoadProblem p{timeline ? timeline->File() : std::string("timeline"), path, message};
     Log::Error(p.ToString());
-    bindingProblems_.push_back(std::move(p));
+    AddProblem(bindingProblems_, std::move(p));
 }
 
 void TimelineDirector::Bind() {
@@ -98,7 +99,7 @@ void TimelineDirector::Bind() {
         if (track.kind != TimelineTrackKind::Camera) {
             SceneObject* go = FindByPath(track.target);
             if (!go) {
-                Problem(track.jsonPath + ".target", "no object '" + track.target + "'");
+                Problem(track.jsonPath + ".target", "no object '" + Echo(track.target) + "'");
                 continue;
             }
             b.object = Ref<SceneObject>(go);
@@ -107,7 +108,7 @@ void TimelineDirector::Bind() {
                     if (!track.clips.empty()) {
                         b.animator = Ref<Animator>(go->GetComponent<Animator>());
                         if (!b.animator) {
-                            Problem(track.jsonPath + ".target", "object '" + track.target + "' has no Animator");
+                            Problem(track.jsonPath + ".target", "object '" + Echo(track.target) + "' has no Animator");
                             ok = false;
                         }
                     }
@@ -115,7 +116,7 @@ void TimelineDirector::Bind() {
                 case TimelineTrackKind::Audio:
                     b.audio = Ref<AudioSource>(go->GetComponent<AudioSource>());
                     if (!b.audio) {
-                        Problem(track.jsonPath + ".target", "object '" + track.target + "' has no AudioSource");
+                        Problem(track.jsonPath + ".target", "object '" + Echo(track.target) + "' has no AudioSource");
                         ok = false;
                     }
                     break;
@@ -123,14 +124,14 @@ void TimelineDirector::Bind() {
                     b.receiver = Ref<TimelineCueReceiver>(go->GetComponent<TimelineCueReceiver>());
                     if (!b.receiver) {
                         Problem(track.jsonPath + ".target",
-                                "object '" + track.target + "' has no TimelineCueReceiver");
+                                "object '" + Echo(track.target) + "' has no TimelineCueReceiver");
                         ok = false;
                         break;
                     }
                     b.cueIndex.reserve(track.cues.size());
                     for (const TimelineCueMark& m : track.cues) {
                         const int i = b.receiver->Find(m.cue);
-                        if (i < 0) Problem(m.jsonPath + ".cue", "object '" + track.target + "' has no cue '" + m.cue + "'");
+                        if (i < 0) Problem(m.jsonPath + ".cue", "object '" + Echo(track.target) + "' has no cue '" + Echo(m.cue) + "'");
                         b.cueIndex.push_back(i);
                     }
                     b.fired.assign(track.cues.size(), 0);
@@ -146,8 +147,8 @@ void TimelineDirector::Bind() {
             for (const TimelineClip& clip : track.clips) {
                 SceneObject* go = FindByPath(clip.camera);
                 VirtualCamera* cam = go ? go->GetComponent<VirtualCamera>() : nullptr;
-                if (!go) Problem(clip.jsonPath + ".camera", "no object '" + clip.camera + "'");
-                else if (!cam) Problem(clip.jsonPath + ".camera", "object '" + clip.camera + "' has no VirtualCamera");
+                if (!go) Problem(clip.jsonPath + ".camera", "no object '" + Echo(clip.camera) + "'");
+                else if (!cam) Problem(clip.jsonPath + ".camera", "object '" + Echo(clip.camera) + "' has no VirtualCamera");
                 b.cameras.emplace_back(cam);
             }
         }

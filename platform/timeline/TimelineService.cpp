@@ -8,11 +8,11 @@
 
 namespace platform {
 
-// The only place that knows how per-engine services are stored.
-TimelineService& TimelineService::Of(Engine& engine) {
-    if (auto* s = engine.FindService<TimelineService>()) return *s;
+TimelineService& TimelineService::Install(Engine& engine) {
     return engine.AddService(std::unique_ptr<TimelineService>(new TimelineService()));
 }
+
+TimelineService& TimelineService::Of(Engine& engine) { return engine.Service<TimelineService>(); }
 
 TimelineService* TimelineService::Current() {
     Engine* e = Engine::CurrentOrNull();

@@ -14,6 +14,9 @@ class TimelineDirector;
 
 class TimelineService final : public EngineSystem {
 public:
+    // Creates the service of `engine` (InstallRunServices does).
+    static TimelineService& Install(Engine& engine);
+    // The service of `engine`; throws MissingServiceError when not installed.
     static TimelineService& Of(Engine& engine);
     static TimelineService* Current();
 

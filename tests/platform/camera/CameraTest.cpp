@@ -49,8 +49,7 @@ struct Rig {
 
 TEST(Cameras, ProjectionPutsPointsAheadAtTheScreenCentreAndRaysGoBackThroughThem) {
     testsupport::TestWorld world;
-    Device device;
-    device.SetScreenSize(1280, 720);
+    world.engine().Service<Device>().SetScreenSize(1280, 720);
     SceneObject& go = Point("Cam", Vector3(1, 2, 3));
     go.GetTransform().SetRotation(Euler(0, 90, 0));  // looking along +X
     auto& cam = go.AddComponent<Camera>();
