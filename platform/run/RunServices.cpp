@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioState.h"
+#include "platform/camera/CameraService.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/localization/LanguageState.h"
@@ -19,6 +20,7 @@
 #include "platform/sdk/TenjinSim.h"
 #include "platform/sdk/Vibration.h"
 #include "platform/storage/DataPath.h"
+#include "platform/timeline/TimelineService.h"
 #include "platform/tween/TweenEngine.h"
 
 namespace platform {
@@ -52,6 +54,8 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
     engine.AddService(std::make_unique<AnimationSystem>(engine));
     engine.AddService(std::make_unique<InputSystem>(engine));
     engine.AddService(std::make_unique<detail::TweenEngine>(engine));
+    CameraService::Install(engine);
+    TimelineService::Install(engine);
 }
 
 }  // namespace platform
