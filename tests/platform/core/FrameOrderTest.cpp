@@ -59,8 +59,8 @@ public:
 }  // namespace
 
 TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
+    std::vector<std::string> trace;  // outlives the world: OnDestroy writes to it
     testsupport::TestWorld world(50.0);  // one physics step per frame
-    std::vector<std::string> trace;
     StagedSystem system;
     system.trace = &trace;
     world.engine().AddSystem(&system);
@@ -78,8 +78,8 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
 }
 
 TEST(FrameOrder, UpdateRunsBeforeRoutinesResumeInTheSameFrame) {
+    std::vector<std::string> trace;  // outlives the world: OnDestroy writes to it
     testsupport::TestWorld world;
-    std::vector<std::string> trace;
     auto& c = SceneObject::Create("Staged").AddComponent<Staged>();
     c.trace = &trace;
     world.Frame();  // Start
