@@ -25,7 +25,8 @@
 //   9. end-of-frame waits
 //  10. deferred and delayed destroys
 //  11. scene loads and other end-of-frame actions
-// A frame's time is capped at one third of a second.
+// A frame's time is capped at one third of a second, and a frame runs at most
+// 17 physics steps (see FrameClock::TakeDuePhysicsSteps).
 #include <cstdint>
 #include <functional>
 #include <memory>
