@@ -1,5 +1,6 @@
 // Engine core: root tick list against engine dispatch, routine resumes,
-// per-frame allocations of an idle scene, scene-file loading.
+// per-frame allocations of an idle scene, scene-file loading, loading and
+// unloading a scene of root-ticked components.
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
@@ -78,6 +79,48 @@ void BM_RoutineResume(benchmark::State& state) {
                                                                              benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume);
+
+// Registers with the root when enabled and leaves it when disabled, like the
+// game's ticked components. Second argument 0: the root is the scene's first
+// object, so at unload it goes first and each OnDisable looks it up and finds
+// it gone; 1: the root goes last, so each OnDisable takes its entry out of the
+// root's list.
+class EnableTicked : public Component, public game::IUpdateOptimizer {
+public:
+    long long ticks = 0;
+    void OnEnable() override { AddUpdate(); }
+    void OnDisable() override { RemoveUpdate(); }
+    void AddUpdate() override {
+        if (auto root = game::GameManager::Instance()) root->m_TickUpdate.Add<&EnableTicked::TickUpdate>(this);
+    }
+    void RemoveUpdate() override {
+        if (auto root = game::GameManager::Instance()) root->m_TickUpdate.Remove<&EnableTicked::TickUpdate>(this);
+    }
+    void TickUpdate() override { benchmark::DoNotOptimize(++ticks); }
+};
+
+void BM_LoadUnloadRootTicked(benchmark::State& state) {
+    Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    const bool rootLast = state.range(1) != 0;
+    for (auto _ : state) {
+        Scene& level = engine.CreateStagingScene("Level");
+        if (!rootLast) SceneObject::Create("Root", &level).AddComponent<game::GameManager>();
+        for (int i = 0; i < n; ++i) SceneObject::Create("T", &level).AddComponent<EnableTicked>();
+        if (rootLast) SceneObject::Create("Root", &level).AddComponent<game::GameManager>();
+        engine.ActivateScene(level);
+        if (game::GameManager::Instance()->m_TickUpdate.Count() != static_cast<std::size_t>(n))
+            state.SkipWithError("not every component registered with the root");
+        engine.UnloadScene(level);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LoadUnloadRootTicked)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // An idle scene of 1,000 objects: no heap allocation per frame once running.
 void BM_IdleFrame(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/storage/FileRead.h"
 
@@ -12,9 +13,15 @@ std::string& RootSlot() {
     static std::string root;
     return root;
 }
+// Engines on several threads resolve asset paths.
+std::mutex& RootMutex() {
+    static std::mutex m;
+    return m;
+}
 }  // namespace
 
 std::string Assets::Root() {
+    std::lock_guard lock(RootMutex());
     std::string& r = RootSlot();
     if (r.empty()) {
         const char* env = std::getenv("TAVREL_ASSETS");
@@ -24,7 +31,10 @@ std::string Assets::Root() {
 }
 
 void Assets::SetRoot(const std::string& root) {
-    RootSlot() = root;
+    {
+        std::lock_guard lock(RootMutex());
+        RootSlot() = root;
+    }
     ClearCache();
 }
 

@@ -3,10 +3,13 @@
 //
 // Entries know their target and method, so Remove(target, &T::Method) takes
 // out the last matching entry. Invoke walks a snapshot: entries added or
-// removed during an invocation count from the next one. The entries live in an
-// immutable shared vector, so invoking never allocates; adding and removing
-// build a new vector (registration happens on enable or state changes, not
-// per frame).
+// removed during an invocation count from the next one. The entries live in a
+// shared block that an invocation holds on to, so invoking never allocates.
+// Outside an invocation adding appends in place (amortised constant) and
+// removing leaves a hole that invoking skips at no cost, found through an
+// index by target (constant on average); holes are squeezed out once they
+// outnumber the entries. Only a change made while the list is being invoked
+// copies the block, so the running invocation keeps its snapshot.
 //
 // An entry whose target object was destroyed stays in the list; invoking it
 // raises MissingReferenceError, which is contained (logged) like an exception
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,16 +77,7 @@ public:
     template <auto Method, class T>
     bool Remove(T* target) {
         using C = typename detail::MemberClass<decltype(Method)>::type;
-        if (!entries_) return false;
-        const void* t = static_cast<C*>(target);
-        for (std::size_t i = entries_->hot.size(); i-- > 0;) {
-            const Hot& e = entries_->hot[i];
-            if (e.target == t && e.call == &CallFixed<C, Method>) {
-                EraseAt(i);
-                return true;
-            }
-        }
-        return false;
+        return RemoveLast(static_cast<C*>(target), &CallFixed<C, Method>, nullptr);
     }
     // Appends a free callback; returns an id for RemoveById.
     std::size_t Add(Fn fn) {
@@ -99,37 +94,34 @@ public:
     template <class T, class C>
         requires std::is_base_of_v<C, T>
     bool Remove(T* target, void (C::*method)(Args...)) {
-        if (!entries_) return false;
-        const void* t = static_cast<C*>(target);
-        char bytes[sizeof(MethodBytes::bytes)] = {};
-        std::memcpy(bytes, &method, sizeof(method));
-        for (std::size_t i = entries_->hot.size(); i-- > 0;) {
-            const Hot& e = entries_->hot[i];
-            if (e.target == t && e.call == &CallMember<C> &&
-                std::memcmp(entries_->method[i].bytes, bytes, sizeof(bytes)) == 0) {
-                EraseAt(i);
-                return true;
-            }
-        }
-        return false;
+        MethodBytes bytes;
+        std::memcpy(bytes.bytes, &method, sizeof(method));
+        return RemoveLast(static_cast<C*>(target), &CallMember<C>, &bytes);
     }
     bool RemoveById(std::size_t id) {
-        if (!entries_) return false;
+        if (!entries_ || id == 0) return false;
         for (std::size_t i = entries_->cold.size(); i-- > 0;) {
             if (entries_->cold[i].id == id) {
-                EraseAt(i);
-                return true;
+                const auto [first, last] = index_.equal_range(entries_->hot[i].target);
+                for (auto it = first; it != last; ++it)
+                    if (it->second == i) {
+                        EraseAt(it);
+                        return true;
+                    }
             }
         }
         return false;
     }
     // Empty (null) until the first registration, and again once all are removed.
-    bool IsEmpty() const { return !entries_ || entries_->hot.empty(); }
-    std::size_t Count() const { return entries_ ? entries_->hot.size() : 0; }
-    void Clear() { entries_.reset(); }
+    bool IsEmpty() const { return !entries_ || entries_->live == 0; }
+    std::size_t Count() const { return entries_ ? entries_->live : 0; }
+    void Clear() {
+        entries_.reset();
+        index_.clear();
+    }
 
     void Invoke(Args... args) const {
-        std::shared_ptr<const Storage> snapshot = entries_;
+        std::shared_ptr<const Storage> snapshot = entries_;  // changes meanwhile copy the block
         if (!snapshot) return;
         const Hot* hot = snapshot->hot.data();
         const MethodBytes* methods = snapshot->method.data();
@@ -179,7 +171,10 @@ private:
         std::vector<Hot> hot;
         std::vector<MethodBytes> method;
         std::vector<Cold> cold;
+        std::size_t live = 0;  // entries that are not holes
     };
+    using Call = void (*)(const Hot&, const MethodBytes&, Args...);
+    using Index = std::unordered_multimap<const void*, std::size_t>;
 
     template <class C>
     static void CallMember(const Hot& e, const MethodBytes& mb, Args... args) {
@@ -192,35 +187,75 @@ private:
         (static_cast<C*>(e.target)->*Method)(args...);
     }
     static void CallFn(const Hot& e, const MethodBytes&, Args... args) { (*static_cast<Fn*>(e.target))(args...); }
+    // A hole left by a removal: invoking it does nothing, without a branch in the walk.
+    static void Skip(const Hot&, const MethodBytes&, Args...) {}
 
+    // The block, unshared: a copy when an invocation (or a copy of the list) holds it.
+    Storage& Own() {
+        if (!entries_) {
+            entries_ = std::make_shared<Storage>();
+        } else if (entries_.use_count() > 1) {
+            entries_ = std::make_shared<Storage>(*entries_);
+        }
+        return *entries_;
+    }
     void Append(Entry e) {
-        auto next = std::make_shared<Storage>();
-        if (entries_) {
-            next->hot.reserve(entries_->hot.size() + 1);
-            next->method.reserve(entries_->method.size() + 1);
-            next->cold.reserve(entries_->cold.size() + 1);
-            next->hot = entries_->hot;
-            next->method = entries_->method;
-            next->cold = entries_->cold;
-        }
-        next->hot.push_back(e.hot);
-        next->method.push_back(e.method);
-        next->cold.push_back(std::move(e.cold));
-        entries_ = std::move(next);
+        Storage& s = Own();
+        index_.emplace(e.hot.target, s.hot.size());
+        s.hot.push_back(e.hot);
+        s.method.push_back(e.method);
+        s.cold.push_back(std::move(e.cold));
+        ++s.live;
     }
-    void EraseAt(std::size_t i) {
-        auto next = std::make_shared<Storage>(*entries_);
-        next->hot.erase(next->hot.begin() + static_cast<std::ptrdiff_t>(i));
-        next->method.erase(next->method.begin() + static_cast<std::ptrdiff_t>(i));
-        next->cold.erase(next->cold.begin() + static_cast<std::ptrdiff_t>(i));
-        if (next->hot.empty()) {
-            entries_.reset();
-        } else {
-            entries_ = std::move(next);
+    bool RemoveLast(const void* target, Call call, const MethodBytes* method) {
+        if (!entries_) return false;
+        const auto [first, last] = index_.equal_range(target);
+        auto found = last;
+        for (auto it = first; it != last; ++it) {
+            const std::size_t i = it->second;
+            if (entries_->hot[i].call != call) continue;
+            if (method && std::memcmp(entries_->method[i].bytes, method->bytes, sizeof(method->bytes)) != 0) continue;
+            if (found == last || i > found->second) found = it;
         }
+        if (found == last) return false;
+        EraseAt(found);
+        return true;
+    }
+    void EraseAt(typename Index::iterator at) {
+        const std::size_t i = at->second;
+        index_.erase(at);
+        Storage& s = Own();
+        s.hot[i] = Hot{&Skip, nullptr, nullptr};
+        s.method[i] = MethodBytes{};
+        s.cold[i] = Cold{};
+        if (--s.live == 0) {
+            entries_.reset();
+            index_.clear();
+            return;
+        }
+        const std::size_t holes = s.hot.size() - s.live;
+        if (holes > 16 && holes > s.live) Compact(s);
+    }
+    void Compact(Storage& s) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < s.hot.size(); ++r) {
+            if (s.hot[r].call == &Skip) continue;
+            if (w != r) {
+                s.hot[w] = s.hot[r];
+                s.method[w] = s.method[r];
+                s.cold[w] = std::move(s.cold[r]);
+            }
+            ++w;
+        }
+        s.hot.resize(w);
+        s.method.resize(w);
+        s.cold.resize(w);
+        index_.clear();
+        for (std::size_t i = 0; i < w; ++i) index_.emplace(s.hot[i].target, i);
     }
 
-    std::shared_ptr<const Storage> entries_;
+    std::shared_ptr<Storage> entries_;
+    Index index_;  // target -> position, for live entries
     std::size_t lastId_ = 0;
 };
 

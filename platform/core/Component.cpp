@@ -13,6 +13,8 @@ Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return sceneObject_->GetTransform(); }
 
+Engine& Component::GetEngine() const { return sceneObject_->GetEngine(); }
+
 std::string Component::TypeName() const {
     if (const TypeInfo* info = TypeRegistry::Find(typeid(*this))) return info->name;
     return detail::DemangledName(typeid(*this));
@@ -26,21 +28,24 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!IsAlive() || !sceneObject_) return;
-    Engine::Current().OnEnabledChanged(*this);
+    detail::ObjectEvents::EnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
     return IsAlive() && enabled_ && sceneObject_ && sceneObject_->ActiveInHierarchy();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!sceneObject_) return {};
+    return GetEngine().StartRoutine(*this, std::move(routine));
+}
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (Engine* e = Engine::CurrentOrNull()) e->StopRoutine(handle);
+    if (sceneObject_) GetEngine().StopRoutine(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Engine* e = Engine::CurrentOrNull()) e->StopAllRoutines(*this);
+    if (sceneObject_) GetEngine().StopAllRoutines(*this);
 }
 
 }  // namespace platform

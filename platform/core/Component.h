@@ -51,6 +51,9 @@ public:
     ~Component() override;
 
     SceneObject& GetSceneObject() const { return *sceneObject_; }
+    bool HasSceneObject() const { return sceneObject_ != nullptr; }
+    // The engine of the component's object (only once it is attached).
+    Engine& GetEngine() const;
     Transform& GetTransform() const;
     // The registered type name (falls back to the C++ name).
     std::string TypeName() const;
@@ -93,8 +96,9 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Engine;
-    friend struct detail::RoutineRecord;
+    friend class LifecycleDispatcher;
+    friend class DestructionQueue;
+    friend class RoutineScheduler;
 
     SceneObject* sceneObject_ = nullptr;
     std::uint32_t callbackMask_ = 0;
@@ -104,7 +108,7 @@ private:
     bool startQueued_ = false;
     bool live_ = false;  // OnEnable delivered, OnDisable not yet
     bool destroyQueued_ = false;
-    // Position in the engine's per-frame lists (-1 when absent).
+    // Position in the dispatcher's per-frame lists (-1 when absent).
     std::int32_t listIndex_[3] = {-1, -1, -1};
     std::vector<detail::RoutineRecord*> routines_;
 };

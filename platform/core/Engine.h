@@ -1,6 +1,15 @@
 #pragma once
-// The engine: scenes, the frame loop, destruction, routines, exception
-// containment. One engine is current per process (tests create their own).
+// The engine: a composition of named parts behind one interface.
+//   FrameClock           time, frame count, the physics-step backlog
+//   SceneSet             scenes, moves between them, queries
+//   LifecycleDispatcher  Awake/OnEnable/Start/OnDisable, the per-frame lists
+//   RoutineScheduler     routines and their waits
+//   DestructionQueue     deferred, delayed and immediate destruction
+// Every object belongs to the engine of its scene and acts through it. The
+// current engine (Engine::Current) is per thread: the one constructed last on
+// the thread, and, while an engine runs a frame, loads or activates a scene or
+// delivers callbacks, that engine. It serves top-level code only (the app,
+// tests, static facades such as Time).
 //
 // Frame order:
 //   1. systems' OnFrameStart (I/O polling, SDK event delivery)
@@ -16,7 +25,8 @@
 //   9. end-of-frame waits
 //  10. deferred and delayed destroys
 //  11. scene loads and other end-of-frame actions
-// A frame's time is capped at one third of a second.
+// A frame's time is capped at one third of a second, and a frame runs at most
+// 17 physics steps (see FrameClock::TakeDuePhysicsSteps).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,47 +43,58 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/core/engine/DestructionQueue.h"
+#include "platform/core/engine/FrameClock.h"
+#include "platform/core/engine/LifecycleDispatcher.h"
+#include "platform/core/engine/RoutineScheduler.h"
+#include "platform/core/engine/SceneSet.h"
 
 namespace platform {
 
 enum class LoadMode { Replace, Additive };
 
-struct EngineSettings {
-    double fixedDeltaTime = 0.02;
-    double maximumDeltaTime = 1.0 / 3.0;
-};
+class SceneLoader;
+namespace detail {
+struct ObjectEvents;
+}
 
 class Engine {
 public:
     // Without a clock the engine uses a ManualClock (see ManualClockOrNull).
+    // The new engine becomes the current engine of the constructing thread.
     explicit Engine(std::unique_ptr<IClock> clock = nullptr, EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The current engine; throws when none exists.
+    // The calling thread's current engine; throws when none exists.
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // The engine an object belongs to (its scene's); nullptr for a component
+    // not attached to an object.
+    static Engine* Of(const Object& object);
+    // "engine #N": names the engine in error lines.
+    std::string Describe() const;
 
     // --- frame loop
     // Runs one frame with the time read from the clock.
     void Frame();
     // Manual clock only: advances it by `seconds`, then runs one frame.
     void Step(double seconds);
-    ManualClock* ManualClockOrNull() const { return manualClock_; }
+    ManualClock* ManualClockOrNull() const { return clock_.Manual(); }
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit();
 
     // --- time (seconds)
-    float DeltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
-    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
-    float FixedDeltaTime() const { return fixedDeltaTime_; }
-    float TimeScale() const { return timeScale_; }
-    void SetTimeScale(float scale);
-    double ScaledTime() const { return scaledTime_; }
-    double UnscaledTime() const { return unscaledTime_; }
-    double RealSecondsSinceStart() const;
-    std::int64_t FrameCount() const { return frameCount_; }
+    float DeltaTime() const { return clock_.DeltaTime(); }
+    float UnscaledDeltaTime() const { return clock_.UnscaledDeltaTime(); }
+    float FixedDeltaTime() const { return clock_.FixedDeltaTime(); }
+    float TimeScale() const { return clock_.TimeScale(); }
+    void SetTimeScale(float scale) { clock_.SetTimeScale(scale); }
+    double ScaledTime() const { return clock_.ScaledTime(); }
+    double UnscaledTime() const { return clock_.UnscaledTime(); }
+    double RealSecondsSinceStart() const { return clock_.RealSecondsSinceStart(); }
+    std::int64_t FrameCount() const { return clock_.FrameCount(); }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     bool IsMobilePlatform() const { return mobilePlatform_; }
@@ -113,29 +134,29 @@ public:
     void UnloadScene(Scene& scene);
     // Unloads every loaded scene except the kept-across-loads scene.
     void UnloadAllScenesExceptKept();
-    Scene* ActiveScene() const { return activeScene_; }
+    Scene* ActiveScene() const { return scenes_.Active(); }
     void MakeActiveScene(Scene* scene);
-    Scene& KeptScene() { return *keptScene_; }
+    Scene& KeptScene() { return scenes_.Kept(); }
     // Loaded scenes in load order, the kept scene last.
-    std::vector<Scene*> LoadedScenes() const;
-    Scene* FindScene(const std::string& name) const;
+    std::vector<Scene*> LoadedScenes() const { return scenes_.Loaded(); }
+    Scene* FindScene(const std::string& name) const { return scenes_.Find(name); }
     void KeepAcrossLoads(SceneObject& object);
-    // Moves a root object and its descendants to another scene.
+    // Moves a root object and its descendants to another scene of this engine.
     void MoveSubtree(SceneObject& root, Scene& to);
     // Raised after a scene has been loaded and its objects awoken.
     CallbackList<Scene*, LoadMode>& SceneLoaded() { return loadedEvent_; }
 
-    // --- destruction
+    // --- destruction (objects of this engine)
     // Takes effect at the end of the frame, or after `delay` scaled seconds.
     void Destroy(Object* object, double delay = 0.0);
     // Takes effect now (callbacks run at once; memory is freed at frame end).
     void DestroyImmediate(Object* object);
 
-    // --- routines
+    // --- routines (owners of this engine)
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines(Component& owner);
-    std::size_t ActiveRoutineCount() const { return activeRoutines_; }
+    std::size_t ActiveRoutineCount() const { return routines_.ActiveCount(); }
 
     // --- end-of-frame actions (scene loads)
     void AtFrameEnd(std::function<void()> action);
@@ -147,6 +168,7 @@ public:
     // --- queries over the loaded scenes
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
+        if (!includeInactive && scenes_.KnownAbsent(typeid(T))) return nullptr;
         T* found = nullptr;
         ForEachComponent(
             [&](Component& c) {
@@ -157,6 +179,7 @@ public:
                 return true;
             },
             includeInactive);
+        if (!found && !includeInactive) scenes_.NoteAbsent(typeid(T));
         return found;
     }
     template <class T>
@@ -171,9 +194,11 @@ public:
         return out;
     }
     // Calls fn on every alive component of loaded scenes until it returns false.
-    void ForEachComponent(const std::function<bool(Component&)>& fn, bool includeInactive = false) const;
+    void ForEachComponent(const std::function<bool(Component&)>& fn, bool includeInactive = false) const {
+        scenes_.ForEachComponent(fn, includeInactive);
+    }
     // An active object by root name or "Root/Child/..." path; nullptr when none.
-    SceneObject* FindSceneObject(const std::string& nameOrPath) const;
+    SceneObject* FindSceneObject(const std::string& nameOrPath) const { return scenes_.FindSceneObject(nameOrPath); }
 
     // --- exception containment
     // Logs the error naming the call and the object; the caller goes on.
@@ -187,84 +212,35 @@ public:
         }
     }
 
-    // --- internal, used by SceneObject and Component
-    void OnComponentAdded(Component& c);
-    void OnEnabledChanged(Component& c);
-    void OnHierarchyActivation(SceneObject& root);
-
 private:
-    struct DispatchList {
-        std::vector<Component*> items;
-        int slot = 0;
-        int walking = 0;
-        bool holes = false;
-        void Add(Component* c);
-        void Remove(Component* c);
-        void Compact();
+    friend struct detail::ObjectEvents;
+    // Makes an engine the calling thread's current one until the scope ends.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine& engine);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Engine* saved_;
     };
-    struct DelayedDestroy {
-        std::shared_ptr<detail::Life> life;
-        Object* object;
-        double due;
-    };
+    // False (with an error naming both engines; an assertion in debug builds)
+    // when `object` belongs to another engine.
+    bool CheckOwned(const Object& object, const char* operation) const;
+    bool CheckOwned(const Scene& scene, const char* operation) const;
 
-    void ActivateComponent(Component& c);
-    void DeactivateComponent(Component& c);
-    void SetHierarchyActive(SceneObject& go, bool active);
-    void DestroySceneObjectNow(SceneObject& go);
-    void DestroyComponentNow(Component& c);
-    void CallOnDestroy(SceneObject& go);
-    void RunStarts();
-    template <void (Component::*Call)()>
-    void Walk(DispatchList& list, const char* name);
-    void ResumeRoutines(bool endOfFrame);
-    void Resume(detail::RoutineRecord& r);
-    void FinishRoutine(detail::RoutineRecord& r);
-    void ProcessDestroys();
-    void PurgeDeadObjects();
-    void ReleaseRecord(detail::RoutineRecord* r);
-
-    std::unique_ptr<IClock> clock_;
-    ManualClock* manualClock_ = nullptr;
-    double lastClock_ = 0.0;
-    EngineSettings settings_;
-
-    float deltaTime_ = 0.0f;
-    float unscaledDeltaTime_ = 0.0f;
-    float fixedDeltaTime_ = 0.02f;
-    float timeScale_ = 1.0f;
-    double scaledTime_ = 0.0;
-    double unscaledTime_ = 0.0;
-    double fixedAccumulator_ = 0.0;
-    std::int64_t frameCount_ = 0;
+    const int id_;
+    FrameClock clock_;
+    RoutineScheduler routines_;
+    SceneSet scenes_;
+    LifecycleDispatcher lifecycle_;
+    DestructionQueue destruction_;
     int targetFrameRate_ = -1;
     bool mobilePlatform_ = false;
-    bool inPhysicsStep_ = false;
     bool quitRequested_ = false;
 
     Services services_;
-    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded and staging, kept last
-    std::unique_ptr<Scene> keptSceneOwner_;
-    Scene* keptScene_ = nullptr;
-    Scene* activeScene_ = nullptr;
-
-    DispatchList update_{{}, 0};
-    DispatchList lateUpdate_{{}, 1};
-    DispatchList fixedUpdate_{{}, 2};
-    std::vector<Ref<Component>> pendingStarts_;
-    std::vector<Ref<Component>> startsWalk_;
-
-    std::vector<detail::RoutineRecord*> routineList_;
-    std::vector<std::unique_ptr<detail::RoutineRecord>> recordPool_;
-    std::vector<detail::RoutineRecord*> freeRecords_;
-    std::size_t activeRoutines_ = 0;
-    int routineWalking_ = 0;
-    bool routineHoles_ = false;
-
-    std::vector<Ref<Object>> pendingDestroys_;
-    std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<std::unique_ptr<Component>> deadComponents_;
-    bool anyDeadObjects_ = false;
 
     std::vector<std::function<void()>> frameEndActions_;
     std::vector<std::function<void()>> frameEndRunning_;
@@ -273,10 +249,31 @@ private:
     Engine* previous_ = nullptr;
 };
 
-// Facade over the current engine.
+namespace detail {
+// What objects tell their own engine (through their scene) when their state
+// changes; the engine delivers the callbacks with itself current.
+struct ObjectEvents {
+private:
+    friend class platform::SceneObject;
+    friend class platform::Component;
+    friend class platform::Transform;
+    friend class platform::SceneLoader;
+    static void ComponentAdded(Component& c);
+    static void EnabledChanged(Component& c);
+    static void HierarchyChanged(SceneObject& root);
+    // False (reported) when `object` and `other` belong to different engines.
+    static bool SameEngine(const Object& object, const Object& other, const char* operation);
+};
+// Reports an object used through an engine it does not belong to: an
+// assertion in debug builds, an error line in release builds.
+void ReportForeignObject(const char* operation, const std::string& what, const Engine* owner, const Engine& user);
+}  // namespace detail
+
+// Through the object's own engine.
 void Destroy(Object* object, double delay = 0.0);
 void DestroyImmediate(Object* object);
 void KeepAcrossLoads(SceneObject& object);
+// Over the current engine.
 template <class T>
 T* FindFirst(bool includeInactive = false) {
     return Engine::Current().FindFirst<T>(includeInactive);

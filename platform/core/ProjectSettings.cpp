@@ -1,8 +1,10 @@
 #include "platform/core/ProjectSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -11,10 +13,19 @@
 namespace platform {
 namespace {
 
+// Engines on several threads read the settings: loading happens once, under
+// the lock; replacing them (SetCurrent) is for tests and set-up, before
+// engines run elsewhere.
+std::mutex& SlotMutex() {
+    static std::mutex m;
+    return m;
+}
 std::unique_ptr<ProjectSettings>& Slot() {
     static std::unique_ptr<ProjectSettings> slot;
     return slot;
 }
+// The loaded settings, read without the lock once set.
+std::atomic<ProjectSettings*> gLoaded{nullptr};
 
 bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
     std::string text;
@@ -108,6 +119,8 @@ bool ProjectSettings::FromJson(const nlohmann::json& project, const nlohmann::js
 }
 
 ProjectSettings& ProjectSettings::Current() {
+    if (ProjectSettings* loaded = gLoaded.load(std::memory_order_acquire)) return *loaded;
+    std::lock_guard lock(SlotMutex());
     auto& slot = Slot();
     if (!slot) {
         nlohmann::json project = nlohmann::json::object();
@@ -126,12 +139,15 @@ ProjectSettings& ProjectSettings::Current() {
             s = Defaults();
         }
         slot = std::make_unique<ProjectSettings>(std::move(s));
+        gLoaded.store(slot.get(), std::memory_order_release);
     }
     return *slot;
 }
 
 void ProjectSettings::SetCurrent(ProjectSettings settings) {
+    std::lock_guard lock(SlotMutex());
     Slot() = std::make_unique<ProjectSettings>(std::move(settings));
+    gLoaded.store(Slot().get(), std::memory_order_release);
 }
 
 bool ProjectSettings::IsTag(const std::string& tag) const {

@@ -12,7 +12,7 @@ RoutineRecord*& CurrentRoutineRecord() {
 
 void SetWait(RoutineRecord* record, WaitKind kind, double until) {
     if (!record) return;
-    Engine* engine = Engine::CurrentOrNull();
+    const Engine* engine = record->engine;
     record->wait = kind;
     record->waitFrame = engine ? engine->FrameCount() : 0;
     record->waitUntil = until;
@@ -22,7 +22,7 @@ void SetWait(RoutineRecord* record, WaitKind kind, double until) {
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<>) const noexcept {
     RoutineRecord* r = CurrentRoutineRecord();
-    Engine* engine = Engine::CurrentOrNull();
+    const Engine* engine = r ? r->engine : nullptr;
     double base = 0.0;
     if (engine) {
         if (kind == WaitKind::Scaled) base = engine->ScaledTime();

@@ -33,12 +33,14 @@
 namespace platform {
 
 class Component;
+class Engine;
 
 namespace detail {
 
 enum class WaitKind : std::uint8_t { None, NextFrame, Scaled, Real, EndOfFrame, Until, While, Async };
 
 struct RoutineRecord {
+    Engine* engine = nullptr;  // the scheduler's engine
     Component* owner = nullptr;
     std::coroutine_handle<> root;     // the started routine (owned)
     std::coroutine_handle<> current;  // innermost running child; what to resume
@@ -54,8 +56,8 @@ struct RoutineRecord {
     std::int32_t listIndex = -1;
 };
 
-// The routine being resumed right now (set by the engine), so awaitables can
-// record their wait without a handle to the engine.
+// The routine being resumed right now on this thread (set by the engine), so
+// awaitables can record their wait without a handle to the engine.
 RoutineRecord*& CurrentRoutineRecord();
 void SetWait(RoutineRecord* record, WaitKind kind, double until = 0.0);
 

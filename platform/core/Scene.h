@@ -1,11 +1,12 @@
 #pragma once
-// A loaded scene: owns its game objects (roots and their children).
+// A scene of one engine: owns its game objects (roots and their children).
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class Engine;
 class SceneObject;
 
 class Scene {
@@ -19,6 +20,8 @@ public:
     // -1 for scenes outside the build list (the kept-across-loads scene, tests).
     int GetBuildIndex() const { return buildIndex_; }
     bool IsLoaded() const { return loaded_; }
+    // The engine this scene, and every object in it, belongs to.
+    Engine& GetEngine() const { return *engine_; }
     // Root objects in creation order (alive ones).
     std::vector<SceneObject*> GetRootSceneObjects() const;
     // Every object of the scene, parents before children.
@@ -26,7 +29,8 @@ public:
     std::size_t ObjectCount() const { return objects_.size(); }
 
 private:
-    friend class Engine;
+    friend class SceneSet;
+    friend class DestructionQueue;
     friend class SceneObject;
     friend class Transform;
     friend class SceneLoader;
@@ -35,6 +39,7 @@ private:
     void Adopt(std::unique_ptr<SceneObject> object);
     void PurgeDead();
 
+    Engine* engine_ = nullptr;  // set by the engine's SceneSet on creation
     std::string name_;
     int buildIndex_;
     bool loaded_ = false;

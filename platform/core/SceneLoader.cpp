@@ -544,7 +544,7 @@ std::vector<LoadProblem> SceneLoader::Build(const Json& doc, const std::string& 
 
 SceneObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
                                      Transform* parent) {
-    Engine& engine = Engine::Current();
+    Engine& engine = parent ? parent->GetSceneObject().GetEngine() : Engine::Current();
     Scene& staging = engine.CreateStagingScene("(instantiate)");
     Builder b(staging);
     SceneObject* root = b.InstantiateTemplate(tmpl, nullptr, 0);
@@ -560,7 +560,7 @@ SceneObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& posit
     engine.UnloadScene(staging);
     root->GetTransform().SetPositionAndRotation(position, rotation);
     if (parent) root->GetTransform().SetParent(parent, true);
-    engine.OnHierarchyActivation(*root);
+    detail::ObjectEvents::HierarchyChanged(*root);
     return root;
 }
 

@@ -45,9 +45,8 @@ void FinishLoad(Engine& engine, Scene& scene, LoadMode mode) {
     engine.SceneLoaded().Invoke(&scene, mode);
 }
 
-Scene* BuildStaging(const Json& doc, const std::string& name, int buildIndex, const std::string& file,
-                    std::vector<LoadProblem>& problems) {
-    Engine& engine = Engine::Current();
+Scene* BuildStaging(Engine& engine, const Json& doc, const std::string& name, int buildIndex,
+                    const std::string& file, std::vector<LoadProblem>& problems) {
     Scene& staging = engine.CreateStagingScene(name, buildIndex);
     problems = SceneLoader::Build(doc, file, staging);
     if (!problems.empty()) {
@@ -57,7 +56,7 @@ Scene* BuildStaging(const Json& doc, const std::string& name, int buildIndex, co
     return &staging;
 }
 
-Scene* BuildStagingFromFile(const std::string& path, const std::string& name, int buildIndex,
+Scene* BuildStagingFromFile(Engine& engine, const std::string& path, const std::string& name, int buildIndex,
                             std::vector<LoadProblem>& problems) {
     std::string text;
     std::string error;
@@ -71,7 +70,7 @@ Scene* BuildStagingFromFile(const std::string& path, const std::string& name, in
         problems = {p};
         return nullptr;
     }
-    return BuildStaging(doc, name, buildIndex, path, problems);
+    return BuildStaging(engine, doc, name, buildIndex, path, problems);
 }
 
 }  // namespace
@@ -83,14 +82,15 @@ void SceneLoading::SetSimulatedLoadSeconds(double seconds) { gSimulatedLoadSecon
 bool SceneLoading::Load(const std::string& name, LoadMode mode) {
     int index = -1;
     if (!ResolveBuildScene(name, index)) return false;
-    Engine::Current().AtFrameEnd([name, index, mode] {
+    Engine& engine = Engine::Current();
+    engine.AtFrameEnd([&engine, name, index, mode] {
         std::vector<LoadProblem> problems;
-        Scene* s = BuildStagingFromFile(FilePath(name), name, index, problems);
+        Scene* s = BuildStagingFromFile(engine, FilePath(name), name, index, problems);
         if (!s) {
             LogProblems(problems);
             return;
         }
-        FinishLoad(Engine::Current(), *s, mode);
+        FinishLoad(engine, *s, mode);
     });
     return true;
 }
@@ -108,11 +108,8 @@ std::shared_ptr<SceneLoadOperation> SceneLoading::LoadAsync(const std::string& n
     op->name_ = name;
     op->buildIndex_ = index;
     op->mode_ = mode;
-    const std::int64_t requested = Engine::Current().FrameCount();
-    Engine::Current().AtFrameEnd([op, requested] {
-        (void)requested;
-        Step(op);
-    });
+    op->engine_ = &Engine::Current();
+    op->engine_->AtFrameEnd([op] { Step(op); });
     return op;
 }
 
@@ -124,7 +121,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoading::LoadAsync(int buildIndex, Load
 
 bool SceneLoading::Prepare(SceneLoadOperation& op) {
     std::vector<LoadProblem> problems;
-    op.scene_ = BuildStagingFromFile(FilePath(op.name_), op.name_, op.buildIndex_, problems);
+    op.scene_ = BuildStagingFromFile(*op.engine_, FilePath(op.name_), op.name_, op.buildIndex_, problems);
     if (!op.scene_) {
         LogProblems(problems);
         op.failed_ = true;
@@ -133,21 +130,21 @@ bool SceneLoading::Prepare(SceneLoadOperation& op) {
         return false;
     }
     op.prepared_ = true;
-    op.preparedAt_ = Engine::Current().UnscaledTime();
+    op.preparedAt_ = op.engine_->UnscaledTime();
     return true;
 }
 
 void SceneLoading::Activate(SceneLoadOperation& op) {
     Scene* s = op.scene_;
     op.scene_ = nullptr;
-    FinishLoad(Engine::Current(), *s, op.mode_);
+    FinishLoad(*op.engine_, *s, op.mode_);
     op.scene_ = s;
     op.progress_ = 1.0f;
     op.done_ = true;
 }
 
 void SceneLoading::Step(const std::shared_ptr<SceneLoadOperation>& op) {
-    Engine& engine = Engine::Current();
+    Engine& engine = *op->engine_;
     if (!op->prepared_) {
         if (!Prepare(*op)) return;
         op->progress_ = gSimulatedLoadSeconds > 0 ? 0.0f : 0.9f;
@@ -177,21 +174,23 @@ Scene* SceneLoading::LoadNow(const std::string& name, LoadMode mode, std::vector
 
 Scene* SceneLoading::LoadFile(const std::string& path, const std::string& sceneName, int buildIndex,
                                    LoadMode mode, std::vector<LoadProblem>* problems) {
+    Engine& engine = Engine::Current();
     std::vector<LoadProblem> local;
-    Scene* s = BuildStagingFromFile(path, sceneName, buildIndex, local);
+    Scene* s = BuildStagingFromFile(engine, path, sceneName, buildIndex, local);
     if (problems) *problems = local;
     if (!s) return nullptr;
-    FinishLoad(Engine::Current(), *s, mode);
+    FinishLoad(engine, *s, mode);
     return s;
 }
 
 Scene* SceneLoading::LoadJson(const Json& doc, const std::string& sceneName, LoadMode mode,
                                    std::vector<LoadProblem>* problems, const std::string& file) {
+    Engine& engine = Engine::Current();
     std::vector<LoadProblem> local;
-    Scene* s = BuildStaging(doc, sceneName, ProjectSettings::Current().BuildIndexOf(sceneName), file, local);
+    Scene* s = BuildStaging(engine, doc, sceneName, ProjectSettings::Current().BuildIndexOf(sceneName), file, local);
     if (problems) *problems = local;
     if (!s) return nullptr;
-    FinishLoad(Engine::Current(), *s, mode);
+    FinishLoad(engine, *s, mode);
     return s;
 }
 

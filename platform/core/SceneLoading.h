@@ -28,6 +28,7 @@ public:
 
 private:
     friend class SceneLoading;
+    Engine* engine_ = nullptr;  // the engine that loads
     std::string name_;
     int buildIndex_ = -1;
     LoadMode mode_ = LoadMode::Replace;

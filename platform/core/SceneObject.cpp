@@ -19,8 +19,10 @@ SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)
 
 SceneObject::~SceneObject() { MarkDead(); }
 
+Engine& SceneObject::GetEngine() const { return scene_->GetEngine(); }
+
 SceneObject& SceneObject::Create(const std::string& name, Scene* scene) {
-    Engine& engine = Engine::Current();
+    Engine& engine = scene ? scene->GetEngine() : Engine::Current();
     if (!scene) scene = engine.ActiveScene();
     if (!scene) scene = &engine.CreateScene("Untitled");
     std::unique_ptr<SceneObject> owned(new SceneObject(name, scene));
@@ -45,7 +47,7 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || !IsAlive()) return;
     activeSelf_ = active;
-    Engine::Current().OnHierarchyActivation(*this);
+    detail::ObjectEvents::HierarchyChanged(*this);
 }
 
 std::string SceneObject::Describe() const { return "'" + name_ + "'"; }
@@ -63,7 +65,7 @@ Component& SceneObject::AddComponentInternal(std::unique_ptr<Component> componen
     c.sceneObject_ = this;
     c.callbackMask_ = mask;
     components_.push_back(std::move(component));
-    Engine::Current().OnComponentAdded(c);
+    detail::ObjectEvents::ComponentAdded(c);
     return c;
 }
 

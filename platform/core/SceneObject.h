@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class Engine;
 class Scene;
 class Transform;
 
@@ -35,6 +36,8 @@ public:
 
     Transform& GetTransform() const { return *transform_; }
     Scene* GetScene() const { return scene_; }
+    // The engine of the object's scene: every operation on the object uses it.
+    Engine& GetEngine() const;
     std::string Describe() const override;
     // Names from the root down to this object, joined by '/'.
     std::string Path() const;
@@ -75,7 +78,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
 private:
-    friend class Engine;
+    friend class LifecycleDispatcher;
+    friend class DestructionQueue;
     friend class Scene;
     friend class Transform;
     SceneObject(std::string name, Scene* scene);

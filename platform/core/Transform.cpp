@@ -91,6 +91,7 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    if (parent && !detail::ObjectEvents::SameEngine(*this, *parent, "SetParent")) return;
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == this) throw std::invalid_argument("SetParent: a transform cannot become a child of its own child");
     }
@@ -130,7 +131,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                               parentScale.y != 0 ? worldScale.y / parentScale.y : 0.0f,
                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f);
     }
-    if (Engine* e = Engine::CurrentOrNull()) e->OnHierarchyActivation(go);
+    detail::ObjectEvents::HierarchyChanged(go);
 }
 
 Transform& Transform::Root() {

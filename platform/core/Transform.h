@@ -2,6 +2,7 @@
 // Position, rotation and scale of a SceneObject, relative to its parent.
 // Conventions (see platform/math/Math.h): X right, Y up, Z forward; Euler
 // angles in degrees. World values are computed from the parent chain.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,9 +74,10 @@ public:
     // Local-to-world matrix.
     glm::mat4 LocalToWorld() const;
 
-    // Process-wide count of pose and parent changes of any transform. Services
+    // Process-wide count of pose and parent changes of any transform (atomic:
+    // engines on other threads move their transforms too). Services
     // that mirror poses (physics) compare it to skip re-reading when nothing moved.
-    static std::uint64_t ChangeCount() { return changeCount_; }
+    static std::uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
     // ChangeCount() as it was just after this transform's own latest local pose,
     // scale or parent change; 0 when it never changed.
     std::uint64_t ChangeStamp() const { return changeStamp_; }
@@ -90,7 +92,8 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class LifecycleDispatcher;
+    friend class DestructionQueue;
     friend class Scene;
 
     Vector3 localPosition_{0.0f};
@@ -99,10 +102,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t changeStamp_ = 0;
-    static inline std::uint64_t changeCount_ = 0;
+    static inline std::atomic<std::uint64_t> changeCount_{0};
 
     // Every local change goes through here: bumps the global count and stamps this transform.
-    void MarkChanged() { changeStamp_ = ++changeCount_; }
+    void MarkChanged() { changeStamp_ = changeCount_.fetch_add(1, std::memory_order_relaxed) + 1; }
 };
 
 }  // namespace platform

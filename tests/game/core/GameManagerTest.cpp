@@ -2,6 +2,8 @@
 // accessor convention and the lazily created Singleton.
 #include <gtest/gtest.h>
 
+#include "ads/core/Adds.h"
+#include "ads/core/AddsCalling.h"
 #include "game/core/GameManager.h"
 #include "platform/core/Reflection.h"
 #include "game/core/IUpdateOptimizer.h"
@@ -179,10 +181,21 @@ TEST_F(Root, SkipLevelWithoutAnActivityManagerIsContainedWhenCalledFromAnEvent) 
     EXPECT_THROW(root.SkipLevel(), MissingReferenceError);
 }
 
-TEST_F(Root, AddsAlwaysReturns) {
+TEST_F(Root, AdsAsksTheAdFrameworkWhenThereIsOneAndIsSilentWithoutIt) {
     GameManager& root = LoadRoot();
-    EXPECT_NO_THROW(root.Adds());
-    EXPECT_NO_THROW(root.GoogleAnalytic("anything"));
+    // On a first install each interstitial request that reaches the
+    // framework's gate uses up one of the "miss" requests.
+    ads::Adds::AdsMissCount = 2;
+    const std::size_t linesBefore = world.log().Lines().size();
+    root.Adds();
+    root.GoogleAnalytic("anything");
+    EXPECT_EQ(ads::Adds::AdsMissCount, 2) << "no ad framework in the scene: nothing was asked";
+    EXPECT_EQ(world.log().Lines().size(), linesBefore) << "and nothing was logged";
+    SceneObject::Create("ZebAds").AddComponent<ads::AddsCalling>();
+    root.Adds();
+    EXPECT_EQ(ads::Adds::AdsMissCount, 1) << "the request reached the framework's interstitial gate";
+    ads::Adds::ResetRunState();
+    ads::AddsCalling::ResetRunState();
 }
 
 TEST(SingletonTest, CreatesAKeptObjectOnFirstUse) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,19 @@ using playertest::Player;
 
 namespace {
 
+// One test world at a time: tests that run several cases start each on a
+// fresh world (Fresh), which replaces the previous one.
 class Locomotion : public ::testing::Test {
 protected:
+    testsupport::TestWorld& Fresh(double fps = 60.0) {
+        world_.reset();
+        world_ = std::make_unique<testsupport::TestWorld>(fps);
+        return *world_;
+    }
+    testsupport::TestWorld& world() { return *world_; }
     Player Load(const std::string& overrides = "", const std::string& extra = "",
                 const std::string& position = "[0, 0, 0]") {
-        world.Load(Level(overrides, extra, position));
+        world().Load(Level(overrides, extra, position));
         Player p = Player::Find();
         EXPECT_TRUE(p.go && p.ground && p.input && p.animator && p.body);
         return p;
@@ -30,7 +39,7 @@ protected:
         Input::SetAxis("Horizontal", h);
         Input::SetAxis("Vertical", v);
     }
-    testsupport::TestWorld world;
+    std::unique_ptr<testsupport::TestWorld> world_ = std::make_unique<testsupport::TestWorld>();
 };
 
 }  // namespace
@@ -44,7 +53,7 @@ TEST_F(Locomotion, WalkingHalvesTheMoveVectorAndRunningPassesItOn) {
     const Case cases[] = {{false, 1.0f, 1.0f}, {true, 1.0f, 0.5f}, {false, 0.6f, 0.6f}, {true, 0.6f, 0.3f}};
     float runDistance = 0.0f, walkDistance = 0.0f;
     for (const Case& c : cases) {
-        testsupport::TestWorld w;
+        testsupport::TestWorld& w = Fresh();
         w.Load(Level());
         Player p = Player::Find();
         w.Frame();
@@ -63,12 +72,12 @@ TEST_F(Locomotion, WalkingHalvesTheMoveVectorAndRunningPassesItOn) {
 TEST_F(Locomotion, TheRunButtonTogglesBetweenRunningAndWalking) {
     Player p = Load();
     Stick(0.0f, 1.0f);
-    world.Frame();
+    world().Frame();
     Input::PressButton("Run");
-    world.Seconds(1.0);
+    world().Seconds(1.0);
     EXPECT_NEAR(p.Forward(), 0.5f, 0.01f);
     Input::PressButton("Run");
-    world.Seconds(1.0);
+    world().Seconds(1.0);
     EXPECT_NEAR(p.Forward(), 1.0f, 0.01f);
 }
 
@@ -77,7 +86,7 @@ TEST_F(Locomotion, MovementFollowsTheCameraOnTheGroundPlane) {
     Player p = Load(R"({"ControllerInputManager": {"m_Cam": "Cam"}})",
                     R"(, {"name": "Cam", "position": [-5, 4, 0], "rotation": [30, 90, 0]})");
     Stick(0.0f, 1.0f);
-    world.Seconds(2.0);
+    world().Seconds(2.0);
     EXPECT_NEAR(p.input->m_CamForward.x, 1.0f, 1e-4f);
     EXPECT_NEAR(p.input->m_CamForward.y, 0.0f, 1e-6f);
     EXPECT_NEAR(p.Yaw(), 90.0f, 1.0f) << "the character turned to the camera's forward";
@@ -88,8 +97,8 @@ TEST_F(Locomotion, MovementFollowsTheCameraOnTheGroundPlane) {
 TEST_F(Locomotion, WithoutACameraTheWarningIsLoggedAndWorldAxesAreUsed) {
     Player p = Load();
     Stick(0.0f, 1.0f);
-    world.Seconds(1.0);
-    EXPECT_EQ(world.log().Count("Warning: no main camera found. Third person character needs a Camera tagged "
+    world().Seconds(1.0);
+    EXPECT_EQ(world().log().Count("Warning: no main camera found. Third person character needs a Camera tagged "
                                 "\"MainCamera\", for camera-relative controls."),
               1u);
     EXPECT_GT(p.Position().z, 1.0f);
@@ -102,7 +111,7 @@ TEST_F(Locomotion, AnObstacleInForwardMaskStopsForwardMotionButTurningStillWorks
         bool blocks;
     };
     for (const Case c : {Case{"Wall", true}, Case{"Default", false}}) {
-        testsupport::TestWorld w;
+        testsupport::TestWorld& w = Fresh();
         // A low block just ahead: within the probe (0.55 m at 0.5 m height).
         w.Load(Level("", std::string(R"(, {"name": "Block", "layer": ")") + c.layer +
                              R"(", "position": [0, 0.5, 1.0], "components": [{"type": "BoxCollider", "size": [4, 1, 1]}]})"));
@@ -148,7 +157,7 @@ TEST_F(Locomotion, AJumpTakesOffOnlyFromTheGroundedStateWithoutRollOrDash) {
          false, false},
     };
     for (const Case& c : cases) {
-        testsupport::TestWorld w;
+        testsupport::TestWorld& w = Fresh();
         w.Load(Level());
         Player p = Player::Find();
         w.Frames(5);
@@ -195,7 +204,7 @@ TEST_F(Locomotion, ARollNeedsTheGroundAndNoDash) {
          false},
     };
     for (const Case& c : cases) {
-        testsupport::TestWorld w;
+        testsupport::TestWorld& w = Fresh();
         w.Load(Level());
         Player p = Player::Find();
         w.Frames(5);
@@ -214,7 +223,7 @@ TEST_F(Locomotion, TheJumpFrameAlreadyPushesTheCharacterForward) {
         float push;
     };
     for (const Case c : {Case{5.0f}, Case{0.0f}}) {
-        testsupport::TestWorld w(50.0);  // one physics step per frame
+        testsupport::TestWorld& w = Fresh(50.0);  // one physics step per frame
         w.Load(Level(R"({"GroundMechanics": {"m_JumpPowerForward": )" + std::to_string(c.push) + "}}"));
         Player p = Player::Find();
         Input::SetAxis("Vertical", 1.0f);
@@ -233,10 +242,10 @@ TEST_F(Locomotion, TheJumpFrameAlreadyPushesTheCharacterForward) {
 TEST_F(Locomotion, WithControlOffTheCharacterComesToRestWithoutTurning) {
     Player p = Load();
     Stick(0.6f, 0.8f);
-    world.Seconds(1.0);
+    world().Seconds(1.0);
     ASSERT_GT(p.Forward(), 0.5f);
     p.input->CanControl = false;
-    world.Frame();
+    world().Frame();
     const float yaw = p.Yaw();
     const float height = p.Position().y;
     std::vector<float> forward;
@@ -244,7 +253,7 @@ TEST_F(Locomotion, WithControlOffTheCharacterComesToRestWithoutTurning) {
         Input::PressButton("Jump");
         Input::PressButton("Roll");
         Input::PressButton("Fire1");
-        world.Frame();
+        world().Frame();
         forward.push_back(p.Forward());
     }
     EXPECT_GT(forward[1], 0.1f) << "the damping slows it down, not a stop";
@@ -265,8 +274,8 @@ TEST_F(Locomotion, WithOneGroundRayHittingAtALedgeTheHeightEasesHalfwayToTheHit)
                     "[0, 1.05, 0]");
     float gap = 0.05f;
     for (int i = 0; i < 10; ++i) {
-        world.Frame();
-        gap *= 1.0f - 0.5f * Clamp01(15.0f * world.engine().DeltaTime());
+        world().Frame();
+        gap *= 1.0f - 0.5f * Clamp01(15.0f * world().engine().DeltaTime());
         ASSERT_TRUE(p.ground->m_IsGrounded) << "frame " << i;
         EXPECT_NEAR(p.Position().y - 1.0f, gap, 1e-4f) << "frame " << i;
     }
@@ -281,13 +290,13 @@ TEST_F(Locomotion, WalkingOffALedgeFallsWithExtraGravityAndLandsAgain) {
     Stick(0.0f, 1.0f);
     bool fell = false;
     for (int i = 0; i < 120 && !fell; ++i) {
-        world.Frame();
+        world().Frame();
         fell = !p.ground->m_IsGrounded;
     }
     ASSERT_TRUE(fell);
     EXPECT_FALSE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezePositionY));
     EXPECT_TRUE(HasConstraint(p.body->constraints, PhysicsBodyConstraints::FreezeRotation));
-    world.Seconds(1.0);
+    world().Seconds(1.0);
     EXPECT_TRUE(p.ground->m_IsGrounded);
     EXPECT_NEAR(p.Position().y, 0.0f, 0.02f);
     EXPECT_EQ(p.ground->m_GroundCheckDistance, p.ground->m_OrigGroundCheckDistance) << "rays back to full size";
@@ -296,16 +305,16 @@ TEST_F(Locomotion, WalkingOffALedgeFallsWithExtraGravityAndLandsAgain) {
 TEST_F(Locomotion, WhileRisingTheGroundRaysAreShortAndTheyReturnToFullSizeOnTheWayDown) {
     Player p = Load();
     Input::SetAxis("Vertical", 1.0f);
-    world.Seconds(0.5);
+    world().Seconds(0.5);
     ASSERT_NEAR(p.ground->m_Grounder->weight, 1.0f, 1e-6f);
     Input::PressButton("Jump");
-    world.Frame();
+    world().Frame();
     ASSERT_FALSE(p.ground->m_IsGrounded);
-    const float dt = world.engine().DeltaTime();
+    const float dt = world().engine().DeltaTime();
     bool sawRising = false, sawFalling = false;
     float weight = p.ground->m_Grounder->weight;
     for (int i = 0; i < 120 && !p.ground->m_IsGrounded; ++i) {
-        world.Frame();
+        world().Frame();
         if (p.ground->m_IsGrounded) break;
         const float vy = p.body->GetVelocity().y;
         if (vy > 0.0f) {
@@ -331,7 +340,7 @@ TEST_F(Locomotion, WhileRisingTheGroundRaysAreShortAndTheyReturnToFullSizeOnTheW
 
 TEST_F(Locomotion, TheFreezeRotationParameterStopsTheExtraTurning) {
     for (const bool freeze : {true, false}) {
-        testsupport::TestWorld w;
+        testsupport::TestWorld& w = Fresh();
         w.Load(Level());
         Player p = Player::Find();
         w.Frames(5);

@@ -100,6 +100,59 @@ TEST(CallbackList, RemovalsDuringAnInvocationDoNotSkipTheCurrentWalk) {
     EXPECT_EQ(c.a, 1);
 }
 
+// Removals leave holes that are squeezed out later; whatever the order of
+// removals, the remaining entries run in the order they were added, and
+// entries added afterwards run after them.
+TEST(CallbackList, EntriesLeftAfterManyRemovalsRunInTheOrderTheyWereAdded) {
+    struct Slot {
+        int id = 0;
+        std::vector<int>* order = nullptr;
+        void Run() { order->push_back(id); }
+    };
+    for (const int removeStride : {1, 7, 37}) {
+        SCOPED_TRACE("removal stride " + std::to_string(removeStride));
+        constexpr int kCount = 100;
+        std::vector<int> order;
+        std::vector<Slot> slots(kCount + 10);
+        for (int i = 0; i < kCount + 10; ++i) slots[i] = Slot{i, &order};
+        CallbackList<> list;
+        for (int i = 0; i < kCount; ++i) list.Add<&Slot::Run>(&slots[i]);
+        std::vector<int> kept;
+        // Visits every index once (the strides are prime to 100).
+        for (int k = 0; k < kCount; ++k) {
+            const int i = (k * removeStride) % kCount;
+            if (i % 3 == 0) continue;
+            EXPECT_TRUE(list.Remove<&Slot::Run>(&slots[i]));
+        }
+        for (int i = 0; i < kCount; i += 3) kept.push_back(i);
+        for (int i = kCount; i < kCount + 10; ++i) {
+            list.Add<&Slot::Run>(&slots[i]);
+            kept.push_back(i);
+        }
+        EXPECT_EQ(list.Count(), kept.size());
+        list.Invoke();
+        EXPECT_EQ(order, kept);
+        EXPECT_FALSE(list.Remove<&Slot::Run>(&slots[1])) << "a removed entry is gone for good";
+    }
+}
+
+TEST(CallbackList, ACopyKeepsItsEntriesWhenTheOriginalChanges) {
+    CallbackList<> list;
+    Counter c;
+    list.Add(&c, &Counter::A);
+    list.Add(&c, &Counter::B);
+    CallbackList<> copy = list;
+    EXPECT_TRUE(list.Remove(&c, &Counter::A));
+    list.Add(&c, &Counter::B);
+    copy.Invoke();
+    EXPECT_EQ(c.a, 1);
+    EXPECT_EQ(c.b, 1);
+    EXPECT_EQ(copy.Count(), 2u);
+    list.Invoke();
+    EXPECT_EQ(c.a, 1);
+    EXPECT_EQ(c.b, 3);
+}
+
 TEST(CallbackList, ADestroyedTargetStaysAndItsCallIsContained) {
     testsupport::TestWorld world;
     CallbackList<> list;

@@ -1,6 +1,8 @@
 // Life-cycle order, activation, destruction and exception containment.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "support/TestWorld.h"
@@ -210,4 +212,60 @@ TEST_F(Lifecycle, AnAwakeFindsObjectsLaterInTheSameSceneFile) {
     EXPECT_TRUE(FindFirst<Finder>()->found);
     EXPECT_EQ(Events(), (std::vector<std::string>{"later.Awake", "later.OnEnable"}))
         << "objects under an inactive parent stay asleep";
+}
+
+// Queries remember a miss until something may have become findable; each way
+// a component can appear must make the next query look again.
+TEST_F(Lifecycle, AQueryThatMissedFindsAComponentThatAppearsLater) {
+    struct Case {
+        const char* how;
+        std::function<Plain*(testsupport::TestWorld&)> appear;
+    };
+    const Case cases[] = {
+        {"added to an active object", [](testsupport::TestWorld&) {
+             return &SceneObject::Create("Host").AddComponent<Plain>();
+         }},
+        {"its object activated", [](testsupport::TestWorld& w) {
+             SceneObject& go = SceneObject::Create("Host");
+             go.SetActive(false);
+             Plain& p = go.AddComponent<Plain>();
+             EXPECT_EQ(w.engine().FindFirst<Plain>(), nullptr);
+             go.SetActive(true);
+             return &p;
+         }},
+        {"its parent activated", [](testsupport::TestWorld& w) {
+             SceneObject& parent = SceneObject::Create("Parent");
+             parent.SetActive(false);
+             SceneObject& child = SceneObject::Create("Child");
+             Plain& p = child.AddComponent<Plain>();
+             child.GetTransform().SetParent(&parent.GetTransform());
+             EXPECT_EQ(w.engine().FindFirst<Plain>(), nullptr);
+             parent.SetActive(true);
+             return &p;
+         }},
+        {"its staging scene activated", [](testsupport::TestWorld& w) {
+             Scene& staging = w.engine().CreateStagingScene("Staged");
+             Plain& p = SceneObject::Create("Host", &staging).AddComponent<Plain>();
+             EXPECT_EQ(w.engine().FindFirst<Plain>(), nullptr);
+             w.engine().ActivateScene(staging);
+             return &p;
+         }},
+        {"moved out of a staging scene", [](testsupport::TestWorld& w) {
+             Scene& staging = w.engine().CreateStagingScene("Staged");
+             SceneObject& go = SceneObject::Create("Host", &staging);
+             Plain& p = go.AddComponent<Plain>();
+             EXPECT_EQ(w.engine().FindFirst<Plain>(), nullptr);
+             SceneObject& parent = SceneObject::Create("Parent");
+             go.GetTransform().SetParent(&parent.GetTransform());
+             return &p;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EQ(world.engine().FindFirst<Plain>(), nullptr);
+        EXPECT_EQ(world.engine().FindFirst<Plain>(), nullptr) << "a repeated miss";
+        Plain* p = c.appear(world);
+        EXPECT_EQ(world.engine().FindFirst<Plain>(), p);
+        world.engine().UnloadAllScenesExceptKept();
+    }
 }

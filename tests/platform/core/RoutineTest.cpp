@@ -118,7 +118,18 @@ TEST_F(Routines, StopRoutineEndsOnlyThatRoutine) {
     EXPECT_TRUE(b.IsRunning());
     world.Frames(3);
     EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "tick1"), 0);
-    host.StopRoutine(a);  // stopping twice is harmless
+    // Stopping again is harmless: the handle stays ended, the other routine
+    // runs on, nothing is reported, and the record may serve a new routine.
+    const std::size_t errors = world.log().ErrorCount();
+    host.StopRoutine(a);
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_TRUE(b.IsRunning());
+    EXPECT_EQ(world.engine().ActiveRoutineCount(), 1u);
+    EXPECT_EQ(world.log().ErrorCount(), errors);
+    RoutineHandle c = host.StartRoutine(Ticker(host));
+    host.StopRoutine(a);
+    EXPECT_TRUE(c.IsRunning()) << "a stale handle does not stop the routine that reuses its record";
+    EXPECT_EQ(world.engine().ActiveRoutineCount(), 2u);
 }
 
 TEST_F(Routines, AwaitingARoutineRunsItAsAChild) {
