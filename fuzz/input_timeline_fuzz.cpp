@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/InputTimeline.h"
 
 namespace {
@@ -60,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(*timeline);
     // Never destroyed: the input registry is a function static, torn down at
     // exit before an engine of static lifetime would be.
-    static platform::Engine& engine = *new platform::Engine;
+    // Installing a timeline needs only the input service; the rest of a run's
+    // services would slow every execution for nothing.
+    static platform::Engine& engine = [] () -> platform::Engine& {
+        auto* e = new platform::Engine;
+        e->AddService(std::make_unique<platform::InputSystem>(*e));
+        return *e;
+    }();
     timeline->Install(engine);
     for (int frame = 0; frame < 12; ++frame) engine.Step(0.25);
     timeline->Uninstall();
