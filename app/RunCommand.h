@@ -15,14 +15,20 @@ struct RunOptions {
     std::uint32_t seed = 0;
     std::vector<std::string> presses;  // PATH@SECONDS
     std::string inputFile;
-    std::vector<std::string> watches;  // object paths whose position is logged each second
+    std::vector<std::string> watches;  // PATH (position) or PATH:Component.field
     std::string untilLog;
     std::string eventsFile;
     bool quiet = false;
 };
 
-// Exit codes: 0 played to the end (or stop condition), 1 the scene could not
-// be loaded or an option was invalid.
+// Exit statuses of `tavrel run`.
+enum RunStatus : int {
+    kRunClean = 0,    // played to the end (or to a stop condition) without failure
+    kRunRefused = 1,  // an option was invalid, the run could not start, or a --press found no button
+    kRunFailed = 2,   // played, but a scene failed to load, a save failed or an error was contained
+};
+
+// Plays `options` in a RunSession (see RunSession.h) and returns its status.
 int Run(const RunOptions& options);
 
 }  // namespace app

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     runCmd->add_option("--seed", run.seed, "Seed of the random service");
     runCmd->add_option("--press", run.presses, "Click the UI button at object PATH at S seconds (PATH@S)");
     runCmd->add_option("--input", run.inputFile, "Input timeline file (axes, buttons, touches)");
-    runCmd->add_option("--watch", run.watches, "Log the position of the object at PATH every second");
+    runCmd->add_option("--watch", run.watches, "Log the position of the object at PATH every second, or with PATH:Component.field a reflected field every second and when it changes");
     runCmd->add_option("--until-log", run.untilLog, "Stop at the first log line containing TEXT");
     runCmd->add_option("--events", run.eventsFile, "Write analytics and ad decisions as JSON lines to FILE");
     runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");

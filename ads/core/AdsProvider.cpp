@@ -7,6 +7,7 @@
 
 #include "ads/core/AddIds.h"
 #include "ads/core/Adds.h"
+#include "ads/core/DownloadReport.h"
 #include "ads/core/ZebTimer.h"
 #include "ads/networks/AppLovinAdsManager.h"
 #include "ads/networks/LevelPlayAdsManager.h"
@@ -31,6 +32,28 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// The members of an entry that are read, in the order of the file's table.
+constexpr const char* kEntryMembers[] = {
+    "AppLovinBannerId", "AppLovinBanner2Id", "AppLovinInterstitialId", "AppLovinRVId", "AppLovinNativeBannerId",
+    "IronSourceAppKey", "ad_miss_count",     "Ads_Percentage",         "ad_provider",  "Disable_Inhouse_Ads",
+    "Disable_Ads",      "TimeInSec",         "CoolDownTime",           "LogImpressions", "AdsLimit"};
+
+nlohmann::ordered_json Report(const std::string& url, const char* outcome) {
+    nlohmann::ordered_json record;
+    record["kind"] = "ad_ids";
+    record["outcome"] = outcome;
+    record["url"] = url;
+    return record;
+}
+
+// The downloaded file could not be used: the built-in identifiers stay.
+void ReportUnusable(const std::string& url, const char* failure, const std::string& error) {
+    nlohmann::ordered_json record = Report(url, "failed");
+    record["failure"] = failure;
+    record["error"] = error;
+    ads::detail::WriteDownloadReport(record);
 }
 
 std::string_view WithoutPlus(std::string_view s) {
@@ -72,6 +95,7 @@ void AdsProvider::Start() {
     GetDataFromAddidsScript();
     if (AdIdsJson.empty()) {
         ByDefaultDisableInhouse();
+        detail::WriteDownloadReport(Report(AdIdsJson, "not_requested"));
     } else {
         StartRoutine(DownloadAdIdsFile());
     }
@@ -93,6 +117,9 @@ platform::Routine AdsProvider::DownloadAdIdsFile() {
     std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(AdIdsJson);
     co_await request;
     if (request->Result() != platform::HttpResult::Success) {
+        nlohmann::ordered_json record = Report(AdIdsJson, "failed");
+        detail::AddRequestFailure(record, *request);
+        detail::WriteDownloadReport(record);
         Is_JsonLoaded = true;
         ByDefaultDisableInhouse();
         co_return;
@@ -179,6 +206,7 @@ void AdsProvider::ApplyAdIdsFile(std::string_view body) {
     if (!parsed) {
         platform::Log::Error("Ad ids file " + AdIdsJson + " is not JSON (" + parsed.error +
                              "); the built-in ad ids stay");
+        ReportUnusable(AdIdsJson, "not_json", parsed.error);
         FinishWithoutData();
         return;
     }
@@ -186,10 +214,12 @@ void AdsProvider::ApplyAdIdsFile(std::string_view body) {
     const auto list = doc.is_object() ? doc.find(KEY_ANDROID) : doc.end();
     if (!doc.is_object() || list == doc.end() || !list->is_array()) {
         platform::Log::Error("Ad ids file " + AdIdsJson + " has no \"Android\" list; the built-in ad ids stay");
+        ReportUnusable(AdIdsJson, "no_android_list", "no \"Android\" list");
         FinishWithoutData();
         return;
     }
     int applied = 0;
+    bool given[std::size(kEntryMembers)] = {};
     for (std::size_t i = 0; i < list->size(); ++i) {
         const nlohmann::json& entry = (*list)[i];
         if (!entry.is_object()) {
@@ -199,13 +229,25 @@ void AdsProvider::ApplyAdIdsFile(std::string_view body) {
         }
         ApplyEntry(parseIDs(entry));
         ++applied;
+        for (std::size_t m = 0; m < std::size(kEntryMembers); ++m)
+            if (ReadText(entry, kEntryMembers[m])) given[m] = true;
     }
     if (applied == 0) {
         platform::Log::Error("Ad ids file " + AdIdsJson + " has no entry in \"Android\"; the built-in ad ids stay");
+        ReportUnusable(AdIdsJson, "no_entries", "no entry object in \"Android\"");
         FinishWithoutData();
         return;
     }
     IdsMatched = IsIdsMatched();
+    nlohmann::ordered_json record = Report(AdIdsJson, "applied");
+    record["entries"] = applied;
+    record["skipped"] = static_cast<int>(list->size()) - applied;
+    auto members = nlohmann::ordered_json::array();
+    for (std::size_t m = 0; m < std::size(kEntryMembers); ++m)
+        if (given[m]) members.push_back(kEntryMembers[m]);
+    record["members"] = std::move(members);
+    record["ids_matched"] = IdsMatched;
+    detail::WriteDownloadReport(record);
     if (!IdsMatched) {
         if (AppLovinAdsManager* max = AppLovinAdsManager::Instance()) max->LoadAds();
         if (LevelPlayAdsManager* levelPlay = LevelPlayAdsManager::Instance()) levelPlay->LoadAds();

@@ -2,6 +2,7 @@
 #include "platform/core/Reflection.h"
 
 #include "ads/core/AdsConfig.h"
+#include "ads/core/DownloadReport.h"
 #include "ads/core/UrlEscape.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpRequest.h"
@@ -20,6 +21,24 @@ std::string Trimmed(std::string_view s) {
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return std::string(s);
+}
+
+// Longest country name copied into the events file; the answer is untrusted.
+constexpr std::size_t kMaxReportedCountry = 64;
+
+// The step that failed ("ip_address" or "country") and why. The address
+// itself is not written: it identifies the player.
+void ReportFailure(const char* step, const platform::HttpRequest* request, const char* failure) {
+    nlohmann::ordered_json record;
+    record["kind"] = "region";
+    record["outcome"] = "failed";
+    record["step"] = step;
+    if (request) {
+        detail::AddRequestFailure(record, *request);
+    } else {
+        record["failure"] = failure;
+    }
+    detail::WriteDownloadReport(record);
 }
 
 }  // namespace
@@ -47,7 +66,12 @@ platform::Routine GetRegion::SetCountry() {
     {
         auto ipRequest = platform::HttpRequest::Get(config.ipEchoUrl);
         co_await ipRequest;
-        if (ipRequest->Result() == platform::HttpResult::Success) address = Trimmed(ipRequest->Text());
+        if (ipRequest->Result() == platform::HttpResult::Success) {
+            address = Trimmed(ipRequest->Text());
+            if (address.empty()) ReportFailure("ip_address", nullptr, "empty_answer");
+        } else {
+            ReportFailure("ip_address", ipRequest.get(), nullptr);
+        }
     }
     if (address.empty()) {
         platform::Log::Error("Failed to get IP address");
@@ -62,14 +86,26 @@ platform::Routine GetRegion::SetCountry() {
         auto countryRequest =
             platform::HttpRequest::Get(base + "/" + detail::EscapeUrlComponent(address) + "/json/");
         co_await countryRequest;
-        ok = countryRequest->Result() == platform::HttpResult::Success &&
-             IpApiData::CreateFromJSON(std::string(countryRequest->Text()), data);
+        if (countryRequest->Result() != platform::HttpResult::Success) {
+            ReportFailure("country", countryRequest.get(), nullptr);
+        } else if (IpApiData::CreateFromJSON(std::string(countryRequest->Text()), data)) {
+            ok = true;
+        } else {
+            ReportFailure("country", nullptr, "not_json");
+        }
     }
     if (!ok) {
         platform::Log::Error("Failed to get country data");
         co_return;
     }
-    platform::Prefs::SetInt(kIsRussiaKey, data.country_name == "Russia" ? 1 : 0);
+    const int isRussia = data.country_name == "Russia" ? 1 : 0;
+    platform::Prefs::SetInt(kIsRussiaKey, isRussia);
+    nlohmann::ordered_json record;
+    record["kind"] = "region";
+    record["outcome"] = "stored";
+    record["country"] = data.country_name.substr(0, kMaxReportedCountry);
+    record["is_russia"] = isRussia;
+    detail::WriteDownloadReport(record);
 }
 
 TAVREL_REGISTER_COMPONENT(GetRegion)

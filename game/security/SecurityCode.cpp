@@ -1,6 +1,7 @@
 #include "game/security/SecurityCode.h"
 #include "platform/core/Reflection.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -40,7 +41,6 @@ void SecurityCode::OpenCodePanel() {
         Txt = platform::Ref<platform::Text>(text);
     }
 
-    shownMinutes_ = shownSeconds_ = -1;
     StartTimer = false;
 }
 
@@ -124,12 +124,17 @@ void SecurityCode::Update() {
     }
 }
 
-// Rewrites the text only when the shown value changes.
+// Written every frame, so a text put there by anything else is replaced in
+// the next frame. Formatted into a kept buffer and assigned only when the
+// text differs: no allocation per frame.
 void SecurityCode::ShowCountdown(int minutes, int seconds) {
-    if (minutes == shownMinutes_ && seconds == shownSeconds_) return;
-    shownMinutes_ = minutes;
-    shownSeconds_ = seconds;
-    TimerTxt->SetText(platform::FormatInt(minutes) + ":" + platform::FormatInt(seconds));
+    char buffer[32];  // two ints of at most 11 characters each and the colon
+    char* end = std::to_chars(buffer, buffer + 16, minutes).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, buffer + sizeof buffer, seconds).ptr;
+    countdownText_.assign(buffer, end);
+    platform::Text& text = *TimerTxt;
+    if (text.GetText() != countdownText_) text.SetText(countdownText_);
 }
 
 void SecurityCode::Describe(platform::TypeBuilder<SecurityCode>& t) {

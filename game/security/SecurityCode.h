@@ -7,8 +7,8 @@
 // string and BtnTapSound; Enter calls EnterCode. A code typed exactly like an
 // option whose IsTrue is set succeeds; any other code is wrong, and the third
 // wrong code fails the puzzle, as does the countdown running out (it shows
-// "m:s" without leading zeros, e.g. 3:59 or 0:7, and fails in the frame it
-// shows 0:0). Success and failure disable Enter, stop the countdown, show
+// "m:s" without leading zeros, e.g. 3:59 or 0:7, rewritten every frame while
+// it runs, and fails in the frame it shows 0:0). Success and failure disable Enter, stop the countdown, show
 // "Success" in green or "Failed" in red, fire OnComplete or OnFailed, and
 // 1 s (success) or 2 s (failure) of scaled time later restart every tween
 // with the id "Finish" (the panel's closing animation). Once the puzzle has
@@ -93,8 +93,7 @@ private:
     platform::RoutineHandle closing_;
     platform::Tween attemptTween_;  // the wrong-count reveal; the next wrong code replaces it
     bool ended_ = false;
-    int shownMinutes_ = -1;
-    int shownSeconds_ = -1;
+    std::string countdownText_;  // the countdown's text of this frame
 };
 
 }  // namespace game

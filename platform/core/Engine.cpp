@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/RunFailures.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -293,6 +294,7 @@ void Engine::ReportException(const Object* context, const char* call, std::excep
     std::string where = call;
     if (context && context->IsAlive()) where += " of " + context->Describe();
     Log::Error(what + " (in " + where + ")");
+    RunFailures::Report(RunFailureKind::ContainedError);
 }
 
 namespace {

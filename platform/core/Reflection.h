@@ -31,6 +31,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
+#include "platform/core/FieldText.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/math/Math.h"
@@ -105,6 +106,9 @@ struct TypeInfo;
 struct FieldInfo {
     std::string name;
     std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
+    // Replaces `out` with the current value's text (see FieldText.h); unset
+    // for kinds without a text form and for fields read by a custom function.
+    std::function<void(const void* self, std::string& out)> text = {};
 };
 
 struct ParamInfo {
@@ -453,9 +457,16 @@ public:
     template <class C, class M>
         requires std::is_base_of_v<C, T>
     TypeBuilder& Field(const std::string& name, M C::*member) {
-        info_.fields.push_back(FieldInfo{name, [member](void* self, const Json& j, ReadContext& ctx) {
-                                             ReadField(static_cast<T*>(self)->*member, j, ctx);
-                                         }});
+        FieldInfo field{name, [member](void* self, const Json& j, ReadContext& ctx) {
+                            ReadField(static_cast<T*>(self)->*member, j, ctx);
+                        }};
+        if constexpr (FieldText<M>::kSupported) {
+            field.text = [member](const void* self, std::string& out) {
+                out.clear();
+                FieldText<M>::Append(static_cast<const T*>(self)->*member, out);
+            };
+        }
+        info_.fields.push_back(std::move(field));
         return *this;
     }
     // A field read by a custom function (derived values, validation).
@@ -463,6 +474,18 @@ public:
         info_.fields.push_back(FieldInfo{name, [read](void* self, const Json& j, ReadContext& ctx) {
                                              read(*static_cast<T*>(self), j, ctx);
                                          }});
+        return *this;
+    }
+    // The same, with the value observable through `get` (see FieldText.h).
+    template <class Get>
+    TypeBuilder& FieldWith(const std::string& name, std::function<void(T&, const Json&, ReadContext&)> read, Get get) {
+        using V = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
+        static_assert(FieldText<V>::kSupported, "the getter's value has no text form");
+        FieldWith(name, std::move(read));
+        info_.fields.back().text = [get](const void* self, std::string& out) {
+            out.clear();
+            FieldText<V>::Append(get(*static_cast<const T*>(self)), out);
+        };
         return *this;
     }
 

@@ -1,13 +1,17 @@
 #include "platform/core/SceneLoading.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunFailures.h"
 
 namespace platform {
 namespace {
 double gSimulatedLoadSeconds = 0.0;
 
-void LogProblems(const std::vector<LoadProblem>& problems) {
+// A load requested while the game runs failed: the problems are logged and
+// the run's failure count goes up.
+void ReportFailedLoad(const std::vector<LoadProblem>& problems) {
     for (const auto& p : problems) Log::Error(p.ToString());
+    RunFailures::Report(RunFailureKind::SceneLoad);
 }
 
 bool ResolveBuildScene(const std::string& name, int& index) {
@@ -16,6 +20,7 @@ bool ResolveBuildScene(const std::string& name, int& index) {
         Log::Error("Scene '" + name +
                    "' couldn't be loaded because it has not been added to the build settings or the scene name is "
                    "misspelled");
+        RunFailures::Report(RunFailureKind::SceneLoad);
         return false;
     }
     return true;
@@ -26,6 +31,7 @@ bool ResolveBuildIndex(int index, std::string& name) {
     if (index < 0 || index >= static_cast<int>(scenes.size())) {
         Log::Error("Cannot load scene: invalid scene build index " + std::to_string(index) + " (the build list has " +
                    std::to_string(scenes.size()) + " scenes)");
+        RunFailures::Report(RunFailureKind::SceneLoad);
         return false;
     }
     name = scenes[static_cast<std::size_t>(index)];
@@ -87,7 +93,7 @@ bool SceneLoading::Load(const std::string& name, LoadMode mode) {
         std::vector<LoadProblem> problems;
         Scene* s = BuildStagingFromFile(engine, FilePath(name), name, index, problems);
         if (!s) {
-            LogProblems(problems);
+            ReportFailedLoad(problems);
             return;
         }
         FinishLoad(engine, *s, mode);
@@ -123,7 +129,7 @@ bool SceneLoading::Prepare(SceneLoadOperation& op) {
     std::vector<LoadProblem> problems;
     op.scene_ = BuildStagingFromFile(*op.engine_, FilePath(op.name_), op.name_, op.buildIndex_, problems);
     if (!op.scene_) {
-        LogProblems(problems);
+        ReportFailedLoad(problems);
         op.failed_ = true;
         op.done_ = true;
         op.progress_ = 1.0f;

@@ -19,6 +19,18 @@ const char* HttpResultName(HttpResult result) {
     return "?";
 }
 
+const char* HttpFailureName(HttpFailure failure) {
+    switch (failure) {
+        case HttpFailure::None: return "none";
+        case HttpFailure::Refused: return "refused";
+        case HttpFailure::Timeout: return "timeout";
+        case HttpFailure::HttpStatus: return "http_status";
+        case HttpFailure::TooLarge: return "too_large";
+        case HttpFailure::Connection: return "connection";
+    }
+    return "?";
+}
+
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpRequestOptions options) {
     // Without a client the request cannot start; it ends at once naming what
     // is missing, like any other connection failure the caller handles.
@@ -78,9 +90,10 @@ std::size_t HttpRequest::OnWrite(char* data, std::size_t size, std::size_t count
     return bytes;
 }
 
-void HttpRequest::Fail(HttpResult result, std::string error) {
+void HttpRequest::Fail(HttpResult result, std::string error, HttpFailure failure) {
     if (IsDone()) return;
     result_ = result;
+    failure_ = failure;
     error_ = std::move(error);
 }
 
@@ -89,16 +102,22 @@ void HttpRequest::Complete(int curlCode) {
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &statusCode_);
     if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
         body_.clear();
-        Fail(HttpResult::ProtocolError, "Body larger than the limit of " + std::to_string(bodyLimit_) + " bytes");
+        Fail(HttpResult::ProtocolError, "Body larger than the limit of " + std::to_string(bodyLimit_) + " bytes",
+             HttpFailure::TooLarge);
     } else if (code != CURLE_OK) {
         body_.clear();
         std::string message = curlError_ && curlError_[0] != '\0' ? curlError_.get() : curl_easy_strerror(code);
-        Fail(HttpResult::ConnectionError, std::move(message));
+        HttpFailure failure = HttpFailure::Connection;
+        if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY)
+            failure = HttpFailure::Refused;
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            failure = HttpFailure::Timeout;
+        Fail(HttpResult::ConnectionError, std::move(message), failure);
     } else if (statusCode_ == 0 || (statusCode_ >= 200 && statusCode_ < 300)) {
         // A finished file:// transfer has no status; an http(s) one always has.
         result_ = HttpResult::Success;
     } else {
-        Fail(HttpResult::ProtocolError, "HTTP " + std::to_string(statusCode_));
+        Fail(HttpResult::ProtocolError, "HTTP " + std::to_string(statusCode_), HttpFailure::HttpStatus);
     }
     Release();
 }

@@ -37,6 +37,15 @@ enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError };
 
 const char* HttpResultName(HttpResult result);
 
+// Why a finished request did not succeed, for reports: the connection was
+// refused (or the host did not resolve), the transfer timed out, the answer
+// had a non-success status, the body was above the size limit, or any other
+// connection failure (cut short, TLS, address refused, aborted, no client).
+enum class HttpFailure { None, Refused, Timeout, HttpStatus, TooLarge, Connection };
+
+// "none", "refused", "timeout", "http_status", "too_large", "connection".
+const char* HttpFailureName(HttpFailure failure);
+
 // How the body is meant to be read. Text drops a leading UTF-8 byte-order mark
 // from Text(); Bytes() always gives the body exactly as received.
 enum class HttpBodyKind { Text, Bytes };
@@ -62,6 +71,8 @@ public:
 
     const std::string& Url() const { return url_; }
     HttpResult Result() const { return result_; }
+    // HttpFailure::None while in progress and on success.
+    HttpFailure Failure() const { return failure_; }
     // Final HTTP status; 0 for file:// and when no answer arrived.
     long StatusCode() const { return statusCode_; }
     // Empty on success; otherwise a short description (never the body).
@@ -85,7 +96,7 @@ public:
 
 private:
     static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
-    void Fail(HttpResult result, std::string error);
+    void Fail(HttpResult result, std::string error, HttpFailure failure = HttpFailure::Connection);
     // Called by the client when libcurl reports the transfer finished.
     void Complete(int curlCode);
     // Unlinks from the client and frees the libcurl handle (idempotent).
@@ -94,6 +105,7 @@ private:
     std::string url_;
     HttpRequestOptions options_;
     HttpResult result_ = HttpResult::InProgress;
+    HttpFailure failure_ = HttpFailure::None;
     long statusCode_ = 0;
     std::string error_;
     std::string body_;

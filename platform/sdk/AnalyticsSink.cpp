@@ -67,6 +67,13 @@ void AnalyticsSink::Deliver(const AnalyticsEvent& event) {
     for (AnalyticsCapture* capture : captures_) capture->Record(event);
 }
 
+void AnalyticsSink::WriteRecord(std::string_view jsonLine) {
+    std::lock_guard lock(mutex_);
+    if (!file_) return;
+    std::fprintf(file_, "%.*s\n", static_cast<int>(jsonLine.size()), jsonLine.data());
+    std::fflush(file_);
+}
+
 void AnalyticsSink::AddCapture(AnalyticsCapture* capture) {
     std::lock_guard lock(mutex_);
     captures_.push_back(capture);

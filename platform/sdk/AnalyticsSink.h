@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdk/AnalyticsEvent.h"
@@ -37,6 +38,11 @@ public:
     std::string EventsFile() const;
 
     void Deliver(const AnalyticsEvent& event);
+
+    // Appends `jsonLine`, one JSON object with a "kind" member other than
+    // "analytics" (a diagnostic record, e.g. how a download ended), to the
+    // events file when one is open. Captures do not see these.
+    void WriteRecord(std::string_view jsonLine);
 
     // The JSON line written for `event` (without the newline).
     static std::string ToJsonLine(const AnalyticsEvent& event);

@@ -19,7 +19,8 @@ void Image::Describe(TypeBuilder<Image>& t) {
                        float v = 1.0f;
                        ReadField(v, j, ctx);
                        self.SetFillAmount(v);
-                   })
+                   },
+                   [](const Image& self) { return self.GetFillAmount(); })
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("preserveAspect", &Image::preserveAspect)

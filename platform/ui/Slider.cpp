@@ -44,7 +44,9 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
         .Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
-        .FieldWith("value", [](Slider& s, const Json& j, ReadContext& ctx) { ReadField(s.value_, j, ctx); })
+        .FieldWith(
+            "value", [](Slider& s, const Json& j, ReadContext& ctx) { ReadField(s.value_, j, ctx); },
+            [](const Slider& s) { return s.GetValue(); })
         .Field("onValueChanged", &Slider::onValueChanged)
         .Method("SetValue", &Slider::SetValue);
 }

@@ -17,7 +17,9 @@ bool Toggle::Click() {
 
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
     t.Base<Selectable>()
-        .FieldWith("isOn", [](Toggle& s, const Json& j, ReadContext& ctx) { ReadField(s.isOn_, j, ctx); })
+        .FieldWith(
+            "isOn", [](Toggle& s, const Json& j, ReadContext& ctx) { ReadField(s.isOn_, j, ctx); },
+            [](const Toggle& s) { return s.IsOn(); })
         .Field("onValueChanged", &Toggle::onValueChanged)
         .Method("SetIsOn", &Toggle::SetIsOn)
         .Method("Click", &Toggle::Click);

@@ -2,7 +2,11 @@
 // applying in order, comparison and reloads, and every failure path.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "AdsTestSupport.h"
+#include "platform/sdk/AnalyticsSink.h"
 #include "support/TestHttpServer.h"
 
 using namespace platform;
@@ -38,6 +42,16 @@ protected:
     Framework& RunBody(const std::string& body) {
         server.ServeText("/AdIds.json", body, "application/json");
         return Run(server.Url("/AdIds.json"));
+    }
+    // The "ad_ids" records of the events file.
+    static std::vector<nlohmann::json> AdIdsRecords(const std::string& path) {
+        std::vector<nlohmann::json> records;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json record = nlohmann::json::parse(line);
+            if (record.value("kind", "") == "ad_ids") records.push_back(std::move(record));
+        }
+        return records;
     }
     void ExpectBuiltInIdsKept() {
         EXPECT_EQ(AddIds::AppLovinBannerId, "b000000000000001");
@@ -287,6 +301,83 @@ TEST_F(AdsProviderTest, AFileAddressIsFetchedTheSameWay) {
     }
     auto& fw = Run("file://" + path);
     EXPECT_EQ(fw.adds->PrefKey, Adds::AdPrefKey::Max);
+}
+
+// A headless run has the framework's log switched off; the events file says
+// how the download ended and so why the built-in identifiers stayed.
+TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
+    testsupport::TempDir dir;
+    const std::string events = dir.path() + "/events.jsonl";
+    server.ServeText("/ok.json", R"({"Android": [7, {"AppLovinRVId": "r000000000000001", "ad_provider": "max",
+        "TimeInSec": null}]})");
+    server.FailWith("/missing.json", 404, "not here");
+    server.ServeSlowly("/slow.json", R"({"Android": []})", 3000);
+    server.ServeText("/big.json", std::string(2000, ' ') + "{}");
+    server.ServeText("/html.json", "<html>busy</html>");
+    server.ServeText("/ios.json", R"({"iOS": []})");
+    server.ServeText("/none.json", R"({"Android": [1, "two"]})");
+    HttpSettings settings;
+    settings.connectTimeoutSeconds = 1.0;
+    settings.totalTimeoutSeconds = 0.5;
+    settings.maxBodyBytes = 1024;
+    w.http.SetSettings(settings);
+    struct Case {
+        std::string url;
+        const char* outcome;
+        const char* failure;  // nullptr on success
+        int status;           // 0: no "status" member
+    };
+    const Case cases[] = {
+        {server.Url("/ok.json"), "applied", nullptr, 0},
+        {server.Url("/missing.json"), "failed", "http_status", 404},
+        {"http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/AdIds.json", "failed", "refused", 0},
+        {server.Url("/slow.json"), "failed", "timeout", 0},
+        {server.Url("/big.json"), "failed", "too_large", 200},
+        {server.Url("/html.json"), "failed", "not_json", 0},
+        {server.Url("/ios.json"), "failed", "no_android_list", 0},
+        {server.Url("/none.json"), "failed", "no_entries", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        adstest::ResetFramework();
+        SetUp();
+        f.reset();
+        ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+        auto& fw = Run(c.url);
+        AnalyticsSink::CloseEventsFile();
+        const auto records = AdIdsRecords(events);
+        ASSERT_EQ(records.size(), 1u);
+        const nlohmann::json& r = records[0];
+        EXPECT_EQ(r["outcome"], c.outcome);
+        EXPECT_EQ(r["url"], c.url);
+        if (c.failure) {
+            EXPECT_EQ(r["failure"], c.failure);
+            EXPECT_FALSE(r["error"].get<std::string>().empty());
+        } else {
+            EXPECT_EQ(r["entries"], 1);
+            EXPECT_EQ(r["skipped"], 1);
+            EXPECT_EQ(r["members"], nlohmann::json::parse(R"(["AppLovinRVId", "ad_provider"])"))
+                << "only members that carried a value";
+            EXPECT_EQ(r["ids_matched"], false);
+        }
+        if (c.status) EXPECT_EQ(r["status"], c.status);
+        else EXPECT_FALSE(r.contains("status"));
+        Destroy(fw.root);
+        w.world.Frame();
+    }
+}
+
+TEST_F(AdsProviderTest, AnEmptyAddressIsWrittenToTheEventsFileAsNotRequested) {
+    testsupport::TempDir dir;
+    const std::string events = dir.path() + "/events.jsonl";
+    ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+    AddIds::JsonLink = "";
+    f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
+    w.world.Frames(3);
+    AnalyticsSink::CloseEventsFile();
+    const auto records = AdIdsRecords(events);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["outcome"], "not_requested");
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // with their error lines, and the request released when the routine stops.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "AdsTestSupport.h"
+#include "platform/sdk/AnalyticsSink.h"
 #include "ads/core/AdsConfig.h"
 #include "ads/core/GetRegion.h"
 #include "support/TestHttpServer.h"
@@ -96,6 +100,48 @@ TEST_F(GetRegionTest, FailuresLogTheirErrorAndKeepTheStoredValue) {
         EXPECT_TRUE(w.world.log().Has(c.error)) << c.name;
         EXPECT_EQ(w.world.log().ErrorCount(), 1u) << c.name;
         EXPECT_EQ(Prefs::GetInt("IsRussia"), 1) << c.name;
+        Destroy(&region->GetSceneObject());
+        w.world.Frame();
+    }
+}
+
+struct ReportCase {
+    const char* name;
+    std::function<void(TestHttpServer&)> arrange;
+    const char* expected;  // the "region" line of the events file
+};
+
+// The log is off in a headless run of the framework; the events file tells
+// which step of the lookup failed and why. The address is never written.
+TEST_F(GetRegionTest, TheOutcomeIsWrittenToTheEventsFile) {
+    const ReportCase cases[] = {
+        {"stored", [](TestHttpServer& s) { s.ServeText("/geo/203.0.113.7/json/", R"({"country_name": "Russia"})"); },
+         R"({"kind":"region","outcome":"stored","country":"Russia","is_russia":1})"},
+        {"echo 404", [](TestHttpServer& s) { s.FailWith("/", 404); },
+         R"({"kind":"region","outcome":"failed","step":"ip_address","failure":"http_status","status":404,"error":"HTTP 404"})"},
+        {"echo empty", [](TestHttpServer& s) { s.ServeText("/", " \n"); },
+         R"({"kind":"region","outcome":"failed","step":"ip_address","failure":"empty_answer"})"},
+        {"geo 500", [](TestHttpServer& s) { s.FailWith("/geo/203.0.113.7/json/", 500, "{}"); },
+         R"({"kind":"region","outcome":"failed","step":"country","failure":"http_status","status":500,"error":"HTTP 500"})"},
+        {"geo not JSON", [](TestHttpServer& s) { s.ServeText("/geo/203.0.113.7/json/", "<html>busy</html>"); },
+         R"({"kind":"region","outcome":"failed","step":"country","failure":"not_json"})"},
+    };
+    testsupport::TempDir dir;
+    const std::string events = dir.path() + "/events.jsonl";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.ServeText("/", "203.0.113.7\n");
+        c.arrange(server);
+        ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+        RunLookup();
+        AnalyticsSink::CloseEventsFile();
+        std::ifstream in(events);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(R"("kind":"region")") != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], c.expected);
+        EXPECT_EQ(lines[0].find("203.0.113.7"), std::string::npos);
         Destroy(&region->GetSceneObject());
         w.world.Frame();
     }

@@ -188,6 +188,20 @@ TEST_F(Keypad, TheCountdownShowsMinutesAndSecondsWithoutLeadingZeros) {
     EXPECT_EQ(StoryProbe::Count("failed"), 0);
 }
 
+TEST_F(Keypad, ATextWrittenOverTheRunningCountdownIsReplacedInTheNextFrame) {
+    game::SecurityCode& code = Open();
+    code.TimeToComplete = 100.5f;
+    world.Frame();
+    ASSERT_EQ(code.TimerTxt->GetText(), "1:40");
+    code.TimerTxt->SetText("hint: 1234");
+    world.Frame();
+    EXPECT_EQ(code.TimerTxt->GetText(), "1:40") << "the same second is shown again at once";
+    code.StartTimer = true;  // stopped: the display is left alone
+    code.TimerTxt->SetText("stopped");
+    world.Frame();
+    EXPECT_EQ(code.TimerTxt->GetText(), "stopped");
+}
+
 TEST_F(Keypad, TheLastSecondShowsZeroAndFailsInThatFrame) {
     game::SecurityCode& code = Open();
     code.TimeToComplete = 1.05f;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/RunFailures.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -148,6 +149,20 @@ TEST_F(Lifecycle, AnExceptionFailsOnlyTheCallThatRaisedIt) {
     world.Frames(2);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "good.Update"), 2);
     EXPECT_EQ(world.log().Count("runtime_error: boom (in Update of Recorder on 'Broken')"), 2u);
+}
+
+TEST_F(Lifecycle, ContainedExceptionsAreCountedWhenTheOwnerAsksForIt) {
+    auto& bad = SceneObject::Create("Broken").AddComponent<Recorder>();
+    bad.throwInUpdate = true;
+    world.Frame();  // no RunFailures service yet: contained, logged, not counted
+    RunFailureCounts counts;
+    world.engine().AddService(std::make_unique<RunFailures>(counts), false);
+    world.Frames(3);
+    EXPECT_EQ(counts.Count(RunFailureKind::ContainedError), 3);
+    EXPECT_EQ(counts.Total(), 3);
+    bad.throwInUpdate = false;
+    world.Frames(2);
+    EXPECT_EQ(counts.Total(), 3);
 }
 
 TEST_F(Lifecycle, MissingReferenceIsContainedAndNamesTheCaller) {

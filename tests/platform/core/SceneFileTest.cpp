@@ -72,6 +72,58 @@ TAVREL_REGISTER_RECORD(Waypoint)
 TAVREL_REGISTER_COMPONENT(Kinds)
 TAVREL_REGISTER_COMPONENT(Derived)
 
+// What `tavrel run --watch PATH:Component.field` prints for each kind.
+TEST(SceneFile, FieldsGiveTheirCurrentValueAsText) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Level"},
+        {"name": "A", "components": [{"type": "Kinds", "flag": true, "count": -4, "speed": 2.5,
+            "label": "hi", "mood": "Angry", "offset": [1, 0, -1.005], "tint": "#FF000080", "mask": ["Default", "UI"],
+            "numbers": [1, 2, 3], "route": [{"wait": 2}], "other": "Level"}]},
+        {"name": "B", "components": [{"type": "Derived", "extra": 9, "count": 2, "peer": "A"}]}
+    ]})");
+    auto* a = world.engine().FindSceneObject("A")->GetComponent<Kinds>();
+    auto* b = world.engine().FindSceneObject("B")->GetComponent<Derived>();
+    ASSERT_TRUE(a && b);
+    a->turn = Quaternion(1, 0, 0, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"flag", "true"},       {"count", "-4"},
+        {"speed", "2.5"},       {"label", "hi"},
+        {"mood", "Angry"},      {"offset", "(1.00, 0.00, -1.00)"},
+        {"turn", "(0.00, 0.00, 0.00, 1.00)"}, {"tint", "(1.00, 0.00, 0.00, 0.50)"},
+        {"mask", "33"},         {"numbers", "[1, 2, 3]"},
+        {"other", "Level"},     {"marker", "none"},
+    };
+    const TypeInfo* kinds = TypeRegistry::Find("Kinds");
+    ASSERT_NE(kinds, nullptr);
+    std::string text = "left over";
+    for (const auto& [field, expected] : cases) {
+        const FieldInfo* info = kinds->FindField(field);
+        ASSERT_TRUE(info && info->text) << field;
+        info->text(kinds->SelfOf(*a), text);
+        EXPECT_EQ(text, expected) << field;
+    }
+    EXPECT_FALSE(kinds->FindField("route")->text) << "records have no text form";
+
+    a->mood = static_cast<Mood>(7);
+    kinds->FindField("mood")->text(kinds->SelfOf(*a), text);
+    EXPECT_EQ(text, "7") << "a value without a name reads as its number";
+    a->label = "changed";
+    kinds->FindField("label")->text(kinds->SelfOf(*a), text);
+    EXPECT_EQ(text, "changed") << "the current value, not the scene file's";
+
+    const TypeInfo* derived = TypeRegistry::Find("Derived");
+    const TypeInfo* owner = nullptr;
+    const FieldInfo* peer = derived->FindField("peer", &owner);
+    ASSERT_TRUE(peer && owner);
+    peer->text(owner->SelfOf(*b), text);
+    EXPECT_EQ(text, "A") << "inherited fields read through their declaring type";
+    Destroy(&a->GetSceneObject());
+    world.Frame();
+    peer->text(owner->SelfOf(*b), text);
+    EXPECT_EQ(text, "none") << "a destroyed target";
+}
+
 TEST(SceneFile, ReadsEveryFieldKind) {
     testsupport::TestWorld world;
     world.Load(R"({"objects": [

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/Reflection.h"
+#include "platform/core/RunFailures.h"
 #include "platform/core/SceneLoading.h"
 #include "support/TestWorld.h"
 
@@ -115,4 +116,29 @@ TEST_F(Scenes, ABrokenSceneFileIsRefusedAndTheCurrentSceneStays) {
     world.Frames(2);
     EXPECT_TRUE(op->IsDone());
     EXPECT_TRUE(op->Failed());
+}
+
+// Loads requested while the game runs count as run failures; a load made at
+// once (start-up, tools) reports its problems to its caller instead.
+TEST_F(Scenes, FailedLoadsDuringTheRunAreCounted) {
+    RunFailureCounts counts;
+    world.engine().AddService(std::make_unique<RunFailures>(counts), false);
+    const auto failedLoads = [&] { return counts.Count(RunFailureKind::SceneLoad); };
+    SceneLoading::Load("First");
+    world.Frame();
+    EXPECT_EQ(failedLoads(), 0);
+    SceneLoading::Load("Nowhere", LoadMode::Additive);
+    SceneLoading::Load(7);
+    SceneLoading::LoadAsync("Nowhere");
+    EXPECT_EQ(failedLoads(), 3) << "names and indices outside the build list";
+    SceneLoading::Load("Broken", LoadMode::Additive);
+    world.Frame();
+    EXPECT_EQ(failedLoads(), 4);
+    auto op = SceneLoading::LoadAsync("Broken", LoadMode::Additive);
+    world.Frames(2);
+    ASSERT_TRUE(op->Failed());
+    EXPECT_EQ(failedLoads(), 5);
+    EXPECT_EQ(SceneLoading::LoadNow("Broken", LoadMode::Additive, nullptr), nullptr);
+    EXPECT_EQ(failedLoads(), 5);
+    EXPECT_EQ(counts.Total(), 5);
 }

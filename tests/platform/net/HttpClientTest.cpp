@@ -42,6 +42,7 @@ TEST_F(HttpClientTest, TextGetSucceedsWithStatusAndBody) {
     EXPECT_EQ(request->StatusCode(), 200);
     EXPECT_EQ(request->Text(), "hello world");
     EXPECT_TRUE(request->Error().empty());
+    EXPECT_EQ(request->Failure(), HttpFailure::None);
     EXPECT_EQ(request->Progress(), 1.0f);
     EXPECT_EQ(client.ActiveCount(), 0u);
     EXPECT_EQ(server.Hits("/hello.txt"), 1);
@@ -76,6 +77,7 @@ TEST_F(HttpClientTest, ErrorStatusIsProtocolErrorWithStatusAndBody) {
     EXPECT_EQ(missing->StatusCode(), 404);
     EXPECT_EQ(missing->Error(), "HTTP 404");
     EXPECT_EQ(missing->Text(), "no such file");
+    EXPECT_EQ(missing->Failure(), HttpFailure::HttpStatus);
     EXPECT_EQ(broken->Result(), HttpResult::ProtocolError);
     EXPECT_EQ(broken->StatusCode(), 503);
 }
@@ -88,6 +90,7 @@ TEST_F(HttpClientTest, RefusedPortIsConnectionError) {
     EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
     EXPECT_EQ(request->StatusCode(), 0);
     EXPECT_FALSE(request->Error().empty());
+    EXPECT_EQ(request->Failure(), HttpFailure::Refused);
     EXPECT_TRUE(request->Bytes().empty());
 }
 
@@ -100,6 +103,7 @@ TEST_F(HttpClientTest, AnswerSlowerThanTheTotalTimeoutIsConnectionError) {
     ASSERT_TRUE(client.PumpUntilDone(*request, kPumpLimit));
     EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
     EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
+    EXPECT_EQ(request->Failure(), HttpFailure::Timeout);
     EXPECT_TRUE(request->Text().empty());
 }
 
@@ -108,6 +112,7 @@ TEST_F(HttpClientTest, BodyCutShortIsConnectionErrorAndKeepsNothing) {
     auto request = client.Get(server.Url("/cut"));
     ASSERT_TRUE(client.PumpUntilDone(*request, kPumpLimit));
     EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+    EXPECT_EQ(request->Failure(), HttpFailure::Connection);
     EXPECT_TRUE(request->Text().empty());
 }
 
@@ -122,6 +127,7 @@ TEST_F(HttpClientTest, BodyAboveTheSizeLimitIsProtocolError) {
     ASSERT_TRUE(client.PumpUntilDone(*big, kPumpLimit));
     ASSERT_TRUE(client.PumpUntilDone(*fits, kPumpLimit));
     EXPECT_EQ(big->Result(), HttpResult::ProtocolError);
+    EXPECT_EQ(big->Failure(), HttpFailure::TooLarge);
     EXPECT_TRUE(big->Bytes().empty());
     EXPECT_EQ(fits->Result(), HttpResult::Success);
     EXPECT_EQ(fits->Text(), std::string(16, 'y'));

@@ -1,0 +1,215 @@
+#include "app/RunSession.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/SceneLoading.h"
+#include "platform/input/InputTimeline.h"
+#include "platform/run/RunServices.h"
+#include "platform/ui/UiPress.h"
+
+namespace app {
+
+RunSession::RunSession(RunOptions options, ConsoleStreams console)
+    : options_(std::move(options)),
+      console_(console, options_.quiet),
+      stopper_(options_.untilLog),
+      saveFailures_(failures_) {}
+
+RunSession::~RunSession() { Teardown(); }
+
+int RunSession::Run() {
+    if (SetUp()) Loop();
+    return Teardown();
+}
+
+bool RunSession::Refuse(const std::string& message) {
+    refused_ = true;
+    Say(platform::LogLevel::Error, "tavrel: " + message);
+    return false;
+}
+
+void RunSession::Say(platform::LogLevel level, std::string_view text) {
+    console_.MarkOwnLines(true);
+    platform::Log::Write(level, text);
+    console_.MarkOwnLines(false);
+}
+
+bool RunSession::SetUp() {
+    platform::Log::AddSink(&console_);
+    platform::Log::AddSink(&stopper_);
+    platform::Log::AddSink(&saveFailures_);
+    sinksAdded_ = true;
+    logWasEnabled_ = platform::Log::IsEnabled();
+
+    if (!ParsePresses() || !ParseWatches()) return false;
+    if (!CreateServices()) return false;
+
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        timeline_ = platform::InputTimeline::LoadFile(options_.inputFile, error);
+        if (!timeline_) return Refuse("the input timeline was refused:\n" + error);
+        timeline_->Install(*engine_);
+    }
+    return LoadStartScene();
+}
+
+bool RunSession::ParsePresses() {
+    for (const auto& entry : options_.presses) {
+        const auto at = entry.rfind('@');
+        if (at == std::string::npos || at == 0) return Refuse("--press expects PATH@SECONDS, got '" + entry + "'");
+        Press p;
+        p.path = entry.substr(0, at);
+        try {
+            std::size_t used = 0;
+            p.at = std::stod(entry.substr(at + 1), &used);
+            if (used != entry.size() - at - 1 || !(p.at >= 0)) throw std::invalid_argument("bad");
+        } catch (...) {
+            return Refuse("--press '" + entry + "': the time must be a number of seconds");
+        }
+        presses_.push_back(p);
+    }
+    return true;
+}
+
+bool RunSession::ParseWatches() {
+    for (const auto& spec : options_.watches) {
+        Watch watch;
+        std::string error;
+        if (!Watch::Parse(spec, watch, error)) return Refuse(error);
+        watches_.push_back(std::move(watch));
+    }
+    return true;
+}
+
+// Every per-run service is created here: the standard services of a run,
+// which the engine owns and destroys in their defined order, and the failure
+// counter of this session.
+bool RunSession::CreateServices() {
+    if (!options_.assets.empty()) {
+        previousAssetsRoot_ = platform::Assets::Root();
+        platform::Assets::SetRoot(options_.assets);
+        setAssetsRoot_ = true;
+    }
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        if (ec) return Refuse("cannot create the data folder '" + options_.dataDir + "': " + ec.message());
+    }
+    engine_ = std::make_unique<platform::Engine>();
+    engine_->SetMobilePlatform(true);
+    platform::RunServiceOptions services;
+    services.dataFolder = options_.dataDir;
+    services.seed = options_.seed;
+    services.eventsFile = options_.eventsFile;
+    try {
+        platform::InstallRunServices(*engine_, services);
+    } catch (const platform::RunServiceError& e) {
+        return Refuse(e.what());
+    }
+    engine_->AddService(std::make_unique<platform::RunFailures>(failures_), false);
+    return true;
+}
+
+// What holds on to something goes before it: the input timeline feeds the
+// engine, so it goes first; the engine then unloads every scene (components
+// release routines, HTTP requests and preferences) and destroys its services
+// in their defined order (platform/run/RunServices.h). Process settings of
+// this run are put back last.
+void RunSession::DestroyServices() {
+    timeline_.reset();  // uninstalls itself from the engine's input
+    engine_.reset();
+    if (setAssetsRoot_) platform::Assets::SetRoot(previousAssetsRoot_);
+    platform::Log::Enabled(logWasEnabled_);
+    setAssetsRoot_ = false;
+}
+
+bool RunSession::LoadStartScene() {
+    std::string scene = options_.scene;
+    if (scene.empty()) {
+        const auto& build = platform::ProjectSettings::Current().BuildScenes();
+        if (build.empty()) return Refuse("the build list (" + platform::Assets::Root() + "/build.json) has no scenes");
+        scene = build.front();
+    }
+    const std::string path = platform::SceneLoading::FilePath(scene);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return Refuse("unknown scene '" + scene + "' (no file " + (path.empty() ? "for that name" : path) + ")");
+    std::vector<platform::LoadProblem> problems;
+    if (!platform::SceneLoading::LoadNow(scene, platform::LoadMode::Replace, &problems)) {
+        std::string message = "the scene '" + scene + "' was refused:";
+        for (const auto& p : problems) message += "\n  " + p.ToString();
+        return Refuse(message);
+    }
+    return true;
+}
+
+void RunSession::Loop() {
+    const double dt = 1.0 / options_.fps;
+    const long long maxFrames =
+        options_.frames >= 0 ? options_.frames : static_cast<long long>(options_.seconds * options_.fps + 0.5);
+    secondFrames_ = static_cast<long long>(options_.fps + 0.5);
+    for (long long frame = 0; frame < maxFrames; ++frame) {
+        engine_->Step(dt);
+        ApplyPresses();
+        ObserveWatches();
+        if (stopper_.Hit() || engine_->QuitRequested()) break;
+    }
+}
+
+// Presses land between frames, as a tap would.
+void RunSession::ApplyPresses() {
+    for (Press& p : presses_) {
+        if (p.done || engine_->UnscaledTime() + 1e-9 < p.at) continue;
+        p.done = true;
+        const std::string problem = platform::UiPress::ByPath(p.path);
+        if (problem.empty()) {
+            Say(platform::LogLevel::Info, "tavrel: pressed '" + p.path + "'");
+        } else {
+            Say(platform::LogLevel::Error, "tavrel: cannot press '" + p.path + "': " + problem);
+            pressFailed_ = true;
+        }
+    }
+}
+
+void RunSession::ObserveWatches() {
+    if (watches_.empty()) return;
+    const bool wholeSecond = engine_->FrameCount() % secondFrames_ == 0;
+    for (Watch& w : watches_) {
+        const std::string_view line = w.Observe(*engine_, wholeSecond);
+        if (!line.empty()) Say(platform::LogLevel::Info, line);
+    }
+}
+
+int RunSession::Teardown() {
+    if (status_ >= 0) return status_;
+    DestroyServices();
+    if (refused_ || pressFailed_) {
+        status_ = kRunRefused;
+    } else if (failures_.Total() > 0) {
+        status_ = kRunFailed;
+        std::string summary = "tavrel: run-time failures (exit status " + std::to_string(kRunFailed) + "):";
+        const char* sep = " ";
+        for (auto kind : {platform::RunFailureKind::SceneLoad, platform::RunFailureKind::Save,
+                          platform::RunFailureKind::ContainedError}) {
+            summary += sep + std::string(platform::RunFailureKindName(kind)) + " " + std::to_string(failures_.Count(kind));
+            sep = ", ";
+        }
+        Say(platform::LogLevel::Error, summary);
+    } else {
+        status_ = kRunClean;
+    }
+    if (sinksAdded_) {
+        platform::Log::RemoveSink(&saveFailures_);
+        platform::Log::RemoveSink(&stopper_);
+        platform::Log::RemoveSink(&console_);
+        sinksAdded_ = false;
+    }
+    return status_;
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#pragma once
+// One `tavrel run`: owns everything the run uses (the engine with the
+// standard services of a run, among them the device and the HTTP client, the
+// failure counter, the input timeline, the log sinks) and tears it down in one
+// fixed order on every path, also when the run is refused half-way through
+// its set-up.
+//
+//   SetUp     options checked, services created (CreateServices), start
+//             scene loaded; false when the run cannot start
+//   Loop      frames on the manual clock, presses, watches, stop conditions
+//   Teardown  services destroyed (DestroyServices), the exit status
+//
+// Exit status (RunStatus): 1 when the set-up was refused or a --press found
+// no button; otherwise 2 when a scene failed to load, a save failed or an
+// error was contained during the run (teardown included); else 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RunCommand.h"
+#include "app/RunConsole.h"
+#include "app/Watch.h"
+#include "platform/core/RunFailures.h"
+
+namespace platform {
+class Engine;
+class InputTimeline;
+}  // namespace platform
+
+namespace app {
+
+class RunSession {
+public:
+    explicit RunSession(RunOptions options, ConsoleStreams console = {});
+    // Tears down when Teardown has not run.
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // SetUp, Loop when it succeeded, Teardown; the exit status.
+    int Run();
+
+    bool SetUp();
+    void Loop();
+    // Destroys the services (once) and returns the exit status.
+    int Teardown();
+
+    // While set up: the engine of the run.
+    platform::Engine* engine() const { return engine_.get(); }
+    const platform::RunFailureCounts& Failures() const { return failures_; }
+
+private:
+    struct Press {
+        std::string path;
+        double at = 0.0;
+        bool done = false;
+    };
+
+    bool ParsePresses();
+    bool ParseWatches();
+    // The services of the run, created in one place (InstallRunServices and
+    // this session's own); DestroyServices ends them in one fixed order.
+    bool CreateServices();
+    void DestroyServices();
+    bool LoadStartScene();
+    void ApplyPresses();
+    void ObserveWatches();
+    // A reason the run cannot start, printed as the command's own error.
+    bool Refuse(const std::string& message);
+    // A line of the command's own, printed even while the log is switched off.
+    void Say(platform::LogLevel level, std::string_view text);
+
+    RunOptions options_;
+    RunConsole console_;
+    StopOnLog stopper_;
+    platform::RunFailureCounts failures_;
+    SaveFailureHook saveFailures_;
+    bool sinksAdded_ = false;
+    int status_ = -1;  // set by Teardown
+    bool refused_ = false;
+    bool pressFailed_ = false;
+    bool logWasEnabled_ = true;
+    std::string previousAssetsRoot_;
+    bool setAssetsRoot_ = false;
+
+    std::vector<Press> presses_;
+    std::vector<Watch> watches_;
+    long long secondFrames_ = 60;
+
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<platform::InputTimeline> timeline_;
+};
+
+}  // namespace app

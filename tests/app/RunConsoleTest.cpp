@@ -1,0 +1,85 @@
+// The console of a run against the framework's log switch.
+#include "app/RunConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Contents(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buffer[1024];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+struct Streams {
+    Streams() : out(std::tmpfile()), err(std::tmpfile()) {}
+    ~Streams() {
+        std::fclose(out);
+        std::fclose(err);
+    }
+    std::FILE* out;
+    std::FILE* err;
+};
+
+// One line of each kind with the log on and then off.
+void WriteEachKind(app::RunConsole& console) {
+    using platform::Log;
+    using platform::LogLevel;
+    for (bool enabled : {true, false}) {
+        Log::Enabled(enabled);
+        const std::string when = enabled ? " on" : " off";
+        Log::Info("framework info" + when);
+        Log::Warning("framework warning" + when);
+        Log::Error("framework error" + when);
+        console.MarkOwnLines(true);
+        Log::Info("tavrel: pressed" + when);
+        console.MarkOwnLines(false);
+    }
+    Log::Enabled(true);
+}
+
+TEST(RunConsole, TheLogSwitchSilencesOnlyDiagnosticInfoLines) {
+    Streams s;
+    app::RunConsole console({s.out, s.err}, false);
+    platform::Log::AddSink(&console);
+    WriteEachKind(console);
+    platform::Log::RemoveSink(&console);
+    EXPECT_EQ(Contents(s.out), "[info] framework info on\n[info] tavrel: pressed on\n[info] tavrel: pressed off\n");
+    EXPECT_EQ(Contents(s.err),
+              "[warning] framework warning on\n[error] framework error on\n"
+              "[warning] framework warning off\n[error] framework error off\n");
+}
+
+TEST(RunConsole, QuietDropsEveryInfoLine) {
+    Streams s;
+    app::RunConsole console({s.out, s.err}, true);
+    platform::Log::AddSink(&console);
+    WriteEachKind(console);
+    platform::Log::RemoveSink(&console);
+    EXPECT_EQ(Contents(s.out), "");
+    EXPECT_EQ(Contents(s.err),
+              "[warning] framework warning on\n[error] framework error on\n"
+              "[warning] framework warning off\n[error] framework error off\n");
+}
+
+TEST(SaveFailureHook, CountsTheSaveCodesErrorLinesOnly) {
+    platform::RunFailureCounts counts;
+    app::SaveFailureHook hook(counts);
+    platform::Log::AddSink(&hook);
+    platform::Log::Enabled(false);  // also while the framework has the log off
+    platform::Log::Error("Save failed: No space left on device");
+    platform::Log::Enabled(true);
+    platform::Log::Warning("Save failed: not an error line");
+    platform::Log::Error("The save file was kept; Save failed elsewhere");
+    platform::Log::RemoveSink(&hook);
+    EXPECT_EQ(counts.Count(platform::RunFailureKind::Save), 1);
+    EXPECT_EQ(counts.Total(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The session of `tavrel run` in the test process: what it leaves behind when
+// its set-up is refused half-way, and the failures it counts while it plays.
+#include "app/RunSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Device.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// Console output of a session, kept in files.
+struct Console {
+    Console() : out(std::tmpfile()), err(std::tmpfile()) {}
+    ~Console() {
+        std::fclose(out);
+        std::fclose(err);
+    }
+    static std::string Read(std::FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        return text;
+    }
+    app::ConsoleStreams Streams() const { return {out, err}; }
+    std::FILE* out;
+    std::FILE* err;
+};
+
+struct RefusalCase {
+    const char* name;
+    void (*arrange)(app::RunOptions&, const std::string& dir);
+    const char* printed;
+};
+
+class RunSessionRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Each case is refused at another step of the set-up; whatever was created by
+// then is torn down in order, and nothing of the run stays current.
+TEST_P(RunSessionRefusal, LeavesNothingOfTheRunBehind) {
+    const RefusalCase& c = GetParam();
+    TempDir dir;
+    app::RunOptions options;
+    options.scene = "Demo";
+    options.dataDir = dir.path() + "/data";
+    c.arrange(options, dir.path());
+    Console console;
+    const bool logWasOn = platform::Log::IsEnabled();
+    {
+        app::RunSession session(options, console.Streams());
+        EXPECT_FALSE(session.SetUp());
+        EXPECT_EQ(session.Teardown(), app::kRunRefused);
+        EXPECT_EQ(session.Teardown(), app::kRunRefused) << "a second teardown changes nothing";
+    }
+    EXPECT_EQ(platform::Engine::CurrentOrNull(), nullptr);
+    EXPECT_EQ(platform::HttpClient::Current(), nullptr);
+    EXPECT_EQ(platform::Device::Current(), nullptr);
+    EXPECT_EQ(platform::Log::IsEnabled(), logWasOn);
+    EXPECT_NE(Console::Read(console.err).find(c.printed), std::string::npos) << Console::Read(console.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RunSessionRefusal,
+    ::testing::Values(
+        RefusalCase{"watch", [](app::RunOptions& o, const std::string&) { o.watches = {"A:NoType.x"}; },
+                    "no component type 'NoType'"},
+        RefusalCase{"events_file",
+                    [](app::RunOptions& o, const std::string& d) { o.eventsFile = d + "/missing/dir/ev.jsonl"; },
+                    "cannot write the events file"},
+        RefusalCase{"input_timeline",
+                    [](app::RunOptions& o, const std::string& d) { o.inputFile = d + "/no-input.json"; },
+                    "the input timeline was refused"},
+        RefusalCase{"start_scene", [](app::RunOptions& o, const std::string&) { o.scene = "NoSuchScene"; },
+                    "unknown scene 'NoSuchScene'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Main saves when the complete panel's next button is pressed; the data
+// folder is replaced by a file after the start, so that save cannot be written.
+TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
+    TempDir dir;
+    app::RunOptions options;
+    options.scene = "Main";
+    options.dataDir = dir.path() + "/data";
+    options.seconds = 9;
+    options.presses = {"HUD/CompletePanel/NextButton@8"};
+    Console console;
+    app::RunSession session(options, console.Streams());
+    ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
+    std::filesystem::remove_all(options.dataDir);
+    std::ofstream(options.dataDir) << "not a folder";
+    session.Loop();
+    EXPECT_GE(session.Failures().Count(platform::RunFailureKind::Save), 1);
+    EXPECT_EQ(session.Teardown(), app::kRunFailed);
+    const std::string err = Console::Read(console.err);
+    EXPECT_NE(err.find("[error] Save failed"), std::string::npos) << err;
+    EXPECT_NE(err.find("run-time failures (exit status 2)"), std::string::npos) << err;
+}
+
+TEST(RunSessionFailures, ACleanRunCountsNothing) {
+    TempDir dir;
+    app::RunOptions options;
+    options.scene = "Main";
+    options.dataDir = dir.path() + "/data";
+    options.seconds = 9;
+    options.presses = {"HUD/CompletePanel/NextButton@8"};
+    Console console;
+    app::RunSession session(options, console.Streams());
+    EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);
+    EXPECT_EQ(session.Failures().Total(), 0);
+    EXPECT_NE(Console::Read(console.out).find("tavrel: pressed 'HUD/CompletePanel/NextButton'"), std::string::npos);
+}
+
+}  // namespace

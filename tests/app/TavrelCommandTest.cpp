@@ -1,0 +1,163 @@
+// `tavrel run` as a scripted play-through uses it: the command as a child
+// process, its exit status and what it prints.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::TempDir;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `tavrel run ARGS...` with a fresh data folder in `dir`.
+Outcome RunTavrel(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {TAVREL_EXE, "run", "--data-dir", dir.path() + "/data"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = dir.path() + "/stdout.txt";
+    const std::string errPath = dir.path() + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Outcome outcome;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TAVREL_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << TAVREL_EXE;
+        return outcome;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    outcome.out = ReadAll(outPath);
+    outcome.err = ReadAll(errPath);
+    return outcome;
+}
+
+// A copy of the asset folder that a test may break.
+std::string CopyAssets(const TempDir& dir) {
+    const std::string copy = dir.path() + "/assets";
+    std::filesystem::copy(std::string(TAVREL_SOURCE_DIR) + "/assets", copy, std::filesystem::copy_options::recursive);
+    return copy;
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* printed;  // on stderr
+};
+
+class TavrelRun : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(TavrelRun, ExitsWithTheStatusOfWhatHappened) {
+    const StatusCase& c = GetParam();
+    TempDir dir;
+    const Outcome o = RunTavrel(dir, c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_TRUE(Has(o.err, c.printed)) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, TavrelRun,
+    ::testing::Values(
+        StatusCase{"clean", {"--scene", "Demo", "--seconds", "1"}, 0, ""},
+        StatusCase{"unknown_scene", {"--scene", "NoSuchScene"}, 1, "tavrel: unknown scene 'NoSuchScene'"},
+        StatusCase{"bad_press", {"--press", "Button"}, 1, "--press expects PATH@SECONDS"},
+        StatusCase{"press_finds_nothing", {"--scene", "Demo", "--seconds", "1", "--press", "Nope@0.5"}, 1,
+                   "tavrel: cannot press 'Nope': no active object at 'Nope'"},
+        StatusCase{"refused_input", {"--scene", "Demo", "--input", "/nonexistent/input.json"}, 1,
+                   "the input timeline was refused"},
+        StatusCase{"watch_no_type", {"--watch", "HUD:Txt.text"}, 1, "there is no component type 'Txt'"},
+        StatusCase{"watch_no_field", {"--watch", "HUD:Text.txt"}, 1,
+                   "the component 'Text' has no field 'txt' (fields: text, "},
+        StatusCase{"watch_no_text_form", {"--watch", "Pad:SecurityCode.OnComplete"}, 1,
+                   "the field 'OnComplete' of 'SecurityCode' has no text form"},
+        StatusCase{"watch_malformed", {"--watch", "HUD:Text"}, 1, "expected PATH:Component.field"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The level that Main loads additively for the saved activity 0.
+TEST(TavrelRunFailures, ALevelThatFailsToLoadMakesTheRunFail) {
+    const std::pair<const char*, const char*> cases[] = {{"broken", "not valid JSON"},
+                                                         {"missing", "the scene file cannot be read"}};
+    for (const auto& [how, message] : cases) {
+        SCOPED_TRACE(how);
+        TempDir dir;
+        const std::string assets = CopyAssets(dir);
+        const std::string level = assets + "/scenes/Level1.scene.json";
+        if (std::string(how) == "broken") WriteFile(level, R"({"objects": [{"name": )");
+        else std::filesystem::remove(level);
+        const Outcome o = RunTavrel(dir, {"--assets", assets, "--scene", "Main", "--seconds", "3"});
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_TRUE(Has(o.err, message)) << o.err;
+        EXPECT_TRUE(Has(o.err, "tavrel: run-time failures (exit status 2): scene load 1, save 0, contained error 0"))
+            << o.err;
+    }
+}
+
+TEST(TavrelRunFailures, AContainedErrorMakesTheRunFail) {
+    TempDir dir;
+    const std::string assets = CopyAssets(dir);
+    // A keypad without its text elements throws in its first Start.
+    WriteFile(assets + "/scenes/Unwired.scene.json",
+              R"({"objects": [{"name": "Pad", "components": [{"type": "SecurityCode"}]}]})");
+    const Outcome o = RunTavrel(dir, {"--assets", assets, "--scene", "Unwired", "--seconds", "1"});
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_TRUE(Has(o.err, "(in Start of SecurityCode on 'Pad')")) << o.err;
+    EXPECT_TRUE(Has(o.err, "contained error 1")) << o.err;
+}
+
+// The ad framework switches the log off when it starts, as on the phone.
+TEST(TavrelRunConsole, TheCommandsOwnLinesAndErrorsOutliveTheLogSwitch) {
+    TempDir dir;
+    const Outcome o = RunTavrel(dir, {"--scene", "AdsDemo", "--seconds", "3", "--press", "Nowhere@2",
+                                      "--watch", "ZebAds:Adds.DisableInhouse", "--events", dir.path() + "/ev.jsonl"});
+    EXPECT_EQ(o.status, 1) << "the failed press still decides the status";
+    EXPECT_TRUE(Has(o.err, "[error] tavrel: cannot press 'Nowhere'")) << o.err;
+    EXPECT_TRUE(Has(o.out, "[info] tavrel: watch 'ZebAds:Adds.DisableInhouse' at 3.0 s: No")) << o.out;
+    // The framework's own info line about the downloaded ids stays silent.
+    EXPECT_FALSE(Has(o.out, "Matched")) << o.out;
+    EXPECT_TRUE(Has(ReadAll(dir.path() + "/ev.jsonl"), R"({"kind":"ad_ids","outcome":"applied")"));
+}
+
+TEST(TavrelRunConsole, QuietKeepsErrorsAndDropsInfoLines) {
+    TempDir dir;
+    const Outcome o = RunTavrel(dir, {"--scene", "Demo", "--seconds", "2", "--quiet", "--watch", "Player",
+                                      "--press", "Nope@1"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(Has(o.err, "cannot press 'Nope'")) << o.err;
+}
+
+}  // namespace
