@@ -99,7 +99,8 @@ bool Watch::Resolve(const platform::Engine& engine) {
 }
 
 void Watch::Line(const platform::Engine& engine, std::string_view value) {
-    line_ = "tavrel: watch '" + spec_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 1) + " s: ";
+    // Hundredths: a value may change in consecutive frames.
+    line_ = "tavrel: watch '" + spec_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 2) + " s: ";
     AppendShown(value, line_);
 }
 
@@ -131,6 +132,7 @@ std::string_view Watch::Observe(const platform::Engine& engine, bool wholeSecond
             return line_;
         }
     }
+    current_.clear();
     field_->text(self_, current_);
     const bool changed = !seen_ || current_ != last_;
     current_.swap(last_);  // both buffers keep their storage

@@ -3,7 +3,8 @@
 //   PATH                   the position of the object at PATH, every second;
 //   PATH:Component.field   a reflected field of that object's component
 //                          (e.g. HUD/Timer:Text.text), every second and in
-//                          every frame in which its value changed.
+//                          every frame in which its value changed, with the
+//                          time in hundredths of a second.
 // The component type and field are resolved in the reflection registry once,
 // at start, to the field's text accessor; a frame reads the value through it
 // into a kept buffer (no name lookup, no allocation once the buffers have

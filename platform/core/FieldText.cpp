@@ -39,3 +39,23 @@ void AppendObjectName(const SceneObject* object, std::string& out) {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+void AppendRecordText(const TypeInfo* info, const void* self, std::string& out) {
+    out += '{';
+    bool first = true;
+    if (info) {
+        for (const FieldInfo& f : info->fields) {
+            if (!f.text) continue;
+            if (!first) out += ", ";
+            first = false;
+            out += f.name;
+            out += ": ";
+            f.text(self, out);
+        }
+    }
+    out += '}';
+}
+
+}  // namespace platform

@@ -4,12 +4,13 @@
 // FieldText<T>::Append writes the value to the end of `out` without heap
 // allocation once `out` has grown to the value's size: numbers through
 // to_chars, texts and names copied. Kinds without a text form (scene events,
-// assets, records) have kSupported = false; their fields cannot be observed.
+// assets) have kSupported = false; their fields cannot be observed.
 //
 //   bool "true"/"false"; numbers shortest round-trip ("0.5", "240");
 //   enums by registered name (the number when unnamed); vectors, quaternions
 //   and colours "(x, y, z)" with two decimals; object and component
-//   references by object name, or "none"; lists "[a, b]".
+//   references by object name, or "none"; lists "[a, b]"; registered records
+//   "{field: value, ...}" (see Reflection.h).
 #include <charconv>
 #include <cstdint>
 #include <string>

@@ -106,8 +106,8 @@ struct TypeInfo;
 struct FieldInfo {
     std::string name;
     std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
-    // Replaces `out` with the current value's text (see FieldText.h); unset
-    // for kinds without a text form and for fields read by a custom function.
+    // Appends the current value's text to `out` (see FieldText.h); unset for
+    // kinds without a text form and for custom-read fields without a getter.
     std::function<void(const void* self, std::string& out)> text = {};
 };
 
@@ -330,6 +330,15 @@ struct FieldTraits<T, std::enable_if_t<DescribedRecord<T>>> {
         ReadRecord(&out, TypeRegistry::Find(std::type_index(typeid(T))), j, ctx, typeid(T).name());
     }
 };
+// "{Index: 0, Activity: Act1}": the record's own fields that have a text form.
+void AppendRecordText(const TypeInfo* info, const void* self, std::string& out);
+template <class T>
+struct FieldText<T, std::enable_if_t<DescribedRecord<T>>> {
+    static constexpr bool kSupported = true;
+    static void Append(const T& value, std::string& out) {
+        AppendRecordText(TypeRegistry::Find(std::type_index(typeid(T))), &value, out);
+    }
+};
 
 // ------------------------------------------------------------------ method arguments
 
@@ -462,7 +471,6 @@ public:
                         }};
         if constexpr (FieldText<M>::kSupported) {
             field.text = [member](const void* self, std::string& out) {
-                out.clear();
                 FieldText<M>::Append(static_cast<const T*>(self)->*member, out);
             };
         }
@@ -483,7 +491,6 @@ public:
         static_assert(FieldText<V>::kSupported, "the getter's value has no text form");
         FieldWith(name, std::move(read));
         info_.fields.back().text = [get](const void* self, std::string& out) {
-            out.clear();
             FieldText<V>::Append(get(*static_cast<const T*>(self)), out);
         };
         return *this;

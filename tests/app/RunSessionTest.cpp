@@ -44,6 +44,8 @@ struct RefusalCase {
     const char* printed;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class RunSessionRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // Each case is refused at another step of the set-up; whatever was created by

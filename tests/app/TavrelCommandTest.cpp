@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestHttpServer.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -79,6 +80,8 @@ struct StatusCase {
     const char* printed;  // on stderr
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class TavrelRun : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(TavrelRun, ExitsWithTheStatusOfWhatHappened) {
@@ -145,7 +148,7 @@ TEST(TavrelRunConsole, TheCommandsOwnLinesAndErrorsOutliveTheLogSwitch) {
                                       "--watch", "ZebAds:Adds.DisableInhouse", "--events", dir.path() + "/ev.jsonl"});
     EXPECT_EQ(o.status, 1) << "the failed press still decides the status";
     EXPECT_TRUE(Has(o.err, "[error] tavrel: cannot press 'Nowhere'")) << o.err;
-    EXPECT_TRUE(Has(o.out, "[info] tavrel: watch 'ZebAds:Adds.DisableInhouse' at 3.0 s: No")) << o.out;
+    EXPECT_TRUE(Has(o.out, "[info] tavrel: watch 'ZebAds:Adds.DisableInhouse' at 3.00 s: No")) << o.out;
     // The framework's own info line about the downloaded ids stays silent.
     EXPECT_FALSE(Has(o.out, "Matched")) << o.out;
     EXPECT_TRUE(Has(ReadAll(dir.path() + "/ev.jsonl"), R"({"kind":"ad_ids","outcome":"applied")"));
@@ -158,6 +161,50 @@ TEST(TavrelRunConsole, QuietKeepsErrorsAndDropsInfoLines) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_TRUE(Has(o.err, "cannot press 'Nope'")) << o.err;
+}
+
+// The ad framework of AdsDemo fetching its ad-ids file from a loopback server.
+TEST(TavrelRunDownloads, TheAdIdsOutcomeIsInTheEventsFileAndARequestInFlightEndsCleanly) {
+    tavrel_test::TestHttpServer server;
+    server.FailWith("/gone.json", 404, "no such file");
+    server.ServeSlowly("/slow.json", R"({"Android": []})", 4000);
+    struct Case {
+        const char* path;
+        const char* expected;
+        std::vector<std::string> args;
+    };
+    // The manual clock runs far ahead of the network: the failed download
+    // shows as in-house ads switched off, which ends the run.
+    const Case cases[] = {
+        {"/gone.json", R"("outcome":"failed","url":"URL","failure":"http_status","status":404,"error":"HTTP 404"})",
+         {"--seconds", "3600", "--watch", "ZebAds:Adds.DisableInhouse", "--until-log", " s: Yes"}},
+        // Still waiting when the run ends: torn down with the request in flight.
+        {"/slow.json", nullptr, {"--seconds", "1"}},
+    };
+    for (const auto& [path, expected, args] : cases) {
+        SCOPED_TRACE(path);
+        TempDir dir;
+        const std::string assets = CopyAssets(dir);
+        std::string config = ReadAll(assets + "/config/ads.json");
+        const std::string link = "file://{assets}/config/AdIds.json";
+        ASSERT_NE(config.find(link), std::string::npos);
+        config.replace(config.find(link), link.size(), server.Url(path));
+        WriteFile(assets + "/config/ads.json", config);
+        const std::string events = dir.path() + "/events.jsonl";
+        std::vector<std::string> all = {"--assets", assets, "--scene", "AdsDemo", "--events", events};
+        all.insert(all.end(), args.begin(), args.end());
+        const Outcome o = RunTavrel(dir, all);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(server.Hits(path), 1);
+        const std::string written = ReadAll(events);
+        if (expected) {
+            std::string line = expected;
+            line.replace(line.find("URL"), 3, server.Url(path));
+            EXPECT_TRUE(Has(written, R"({"kind":"ad_ids",)" + line)) << written;
+        } else {
+            EXPECT_FALSE(Has(written, R"("kind":"ad_ids")")) << written;
+        }
+    }
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ TEST_F(WatchTest, AFieldIsLoggedEverySecondAndWhenItChanges) {
         if (!line.empty()) lines.push_back(std::to_string(frame) + " " + line);
     }
     const std::vector<std::string> expected = {
-        "60 tavrel: watch 'HUD/Timer:Text.text' at 1.0 s: 4:0",
-        "72 tavrel: watch 'HUD/Timer:Text.text' at 1.2 s: 3:59",
-        "102 tavrel: watch 'HUD/Timer:Text.text' at 1.7 s: 3:58",
-        "120 tavrel: watch 'HUD/Timer:Text.text' at 2.0 s: 3:58",
+        "60 tavrel: watch 'HUD/Timer:Text.text' at 1.00 s: 4:0",
+        "72 tavrel: watch 'HUD/Timer:Text.text' at 1.20 s: 3:59",
+        "102 tavrel: watch 'HUD/Timer:Text.text' at 1.70 s: 3:58",
+        "120 tavrel: watch 'HUD/Timer:Text.text' at 2.00 s: 3:58",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -61,7 +61,7 @@ TEST_F(WatchTest, AnObjectIsLookedUpAgainOnWholeSecondsAfterItIsGone) {
     world.Load(R"({"objects": [{"name": "HUD", "children": [
         {"name": "Timer", "components": [{"type": "UiRect"}, {"type": "Text", "text": "again"}]}]}]})");
     for (int i = 0; i < 59; ++i) EXPECT_EQ(Next(w), "");
-    EXPECT_EQ(Next(w), "tavrel: watch 'HUD/Timer:Text.text' at 3.0 s: again");
+    EXPECT_EQ(Next(w), "tavrel: watch 'HUD/Timer:Text.text' at 3.00 s: again");
 }
 
 TEST_F(WatchTest, InheritedFieldsAndLongOrControlTextsAreShownOnOneClippedLine) {
@@ -69,9 +69,9 @@ TEST_F(WatchTest, InheritedFieldsAndLongOrControlTextsAreShownOnOneClippedLine) 
     app::Watch text = Parse("HUD/Timer:Text.text");
     Timer().SetText("a\nb\tc" + std::string(300, 'x'));
     world.Frames(59);
-    EXPECT_EQ(Next(colour), "tavrel: watch 'HUD/Timer:Text.color' at 1.0 s: (1.00, 1.00, 1.00, 1.00)");
+    EXPECT_EQ(Next(colour), "tavrel: watch 'HUD/Timer:Text.color' at 1.00 s: (1.00, 1.00, 1.00, 1.00)");
     const std::string line(text.Observe(world.engine(), true));
-    EXPECT_EQ(line, "tavrel: watch 'HUD/Timer:Text.text' at 1.0 s: a\\nb?c" + std::string(195, 'x') +
+    EXPECT_EQ(line, "tavrel: watch 'HUD/Timer:Text.text' at 1.00 s: a\\nb?c" + std::string(195, 'x') +
                         "... (305 bytes)");
 }
 

@@ -93,35 +93,32 @@ TEST(SceneFile, FieldsGiveTheirCurrentValueAsText) {
         {"turn", "(0.00, 0.00, 0.00, 1.00)"}, {"tint", "(1.00, 0.00, 0.00, 0.50)"},
         {"mask", "33"},         {"numbers", "[1, 2, 3]"},
         {"other", "Level"},     {"marker", "none"},
+        {"route", "[{at: (0.00, 0.00, 0.00), wait: 2}]"},
     };
     const TypeInfo* kinds = TypeRegistry::Find("Kinds");
     ASSERT_NE(kinds, nullptr);
-    std::string text = "left over";
-    for (const auto& [field, expected] : cases) {
-        const FieldInfo* info = kinds->FindField(field);
-        ASSERT_TRUE(info && info->text) << field;
-        info->text(kinds->SelfOf(*a), text);
-        EXPECT_EQ(text, expected) << field;
-    }
-    EXPECT_FALSE(kinds->FindField("route")->text) << "records have no text form";
+    std::string text;
+    const auto read = [&](const TypeInfo* type, const char* field, Component& c) {
+        const TypeInfo* owner = nullptr;
+        const FieldInfo* info = type->FindField(field, &owner);
+        text = "[kept] ";
+        if (!info || !info->text) return std::string("(no text form)");
+        info->text((owner ? owner : type)->SelfOf(c), text);
+        return text.substr(7);
+    };
+    for (const auto& [field, expected] : cases) EXPECT_EQ(read(kinds, field, *a), expected) << field;
+    EXPECT_EQ(text.substr(0, 7), "[kept] ") << "the text is appended";
 
     a->mood = static_cast<Mood>(7);
-    kinds->FindField("mood")->text(kinds->SelfOf(*a), text);
-    EXPECT_EQ(text, "7") << "a value without a name reads as its number";
+    EXPECT_EQ(read(kinds, "mood", *a), "7") << "a value without a name reads as its number";
     a->label = "changed";
-    kinds->FindField("label")->text(kinds->SelfOf(*a), text);
-    EXPECT_EQ(text, "changed") << "the current value, not the scene file's";
+    EXPECT_EQ(read(kinds, "label", *a), "changed") << "the current value, not the scene file's";
 
     const TypeInfo* derived = TypeRegistry::Find("Derived");
-    const TypeInfo* owner = nullptr;
-    const FieldInfo* peer = derived->FindField("peer", &owner);
-    ASSERT_TRUE(peer && owner);
-    peer->text(owner->SelfOf(*b), text);
-    EXPECT_EQ(text, "A") << "inherited fields read through their declaring type";
+    EXPECT_EQ(read(derived, "peer", *b), "A") << "inherited fields read through their declaring type";
     Destroy(&a->GetSceneObject());
     world.Frame();
-    peer->text(owner->SelfOf(*b), text);
-    EXPECT_EQ(text, "none") << "a destroyed target";
+    EXPECT_EQ(read(derived, "peer", *b), "none") << "a destroyed target";
 }
 
 TEST(SceneFile, ReadsEveryFieldKind) {
