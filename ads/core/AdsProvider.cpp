@@ -52,7 +52,7 @@ nlohmann::ordered_json Report(const std::string& url, const char* outcome) {
 void ReportUnusable(const std::string& url, const char* failure, const std::string& error) {
     nlohmann::ordered_json record = Report(url, "failed");
     record["failure"] = failure;
-    record["error"] = error;
+    record["error"] = ads::detail::Clipped(error);
     ads::detail::WriteDownloadReport(record);
 }
 

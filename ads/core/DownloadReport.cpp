@@ -9,7 +9,12 @@ namespace ads::detail {
 void AddRequestFailure(nlohmann::ordered_json& record, const platform::HttpRequest& request) {
     record["failure"] = platform::HttpFailureName(request.Failure());
     if (request.StatusCode() != 0) record["status"] = request.StatusCode();
-    record["error"] = request.Error();
+    record["error"] = Clipped(request.Error());
+}
+
+std::string Clipped(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return std::string(text);
+    return std::string(text.substr(0, max)) + "...";
 }
 
 void WriteDownloadReport(const nlohmann::ordered_json& record) {

@@ -103,7 +103,7 @@ platform::Routine GetRegion::SetCountry() {
     nlohmann::ordered_json record;
     record["kind"] = "region";
     record["outcome"] = "stored";
-    record["country"] = data.country_name.substr(0, kMaxReportedCountry);
+    record["country"] = detail::Clipped(data.country_name, kMaxReportedCountry);
     record["is_russia"] = isRussia;
     detail::WriteDownloadReport(record);
 }
