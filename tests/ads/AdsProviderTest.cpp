@@ -342,9 +342,9 @@ TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
         adstest::ResetFramework();
         SetUp();
         f.reset();
-        ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+        ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(events));
         auto& fw = Run(c.url);
-        AnalyticsSink::CloseEventsFile();
+        AnalyticsSink::Current().CloseEventsFile();
         const auto records = AdIdsRecords(events);
         ASSERT_EQ(records.size(), 1u);
         const nlohmann::json& r = records[0];
@@ -370,11 +370,11 @@ TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
 TEST_F(AdsProviderTest, AnEmptyAddressIsWrittenToTheEventsFileAsNotRequested) {
     testsupport::TempDir dir;
     const std::string events = dir.path() + "/events.jsonl";
-    ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+    ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(events));
     AddIds::JsonLink = "";
     f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
     w.world.Frames(3);
-    AnalyticsSink::CloseEventsFile();
+    AnalyticsSink::Current().CloseEventsFile();
     const auto records = AdIdsRecords(events);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["outcome"], "not_requested");

@@ -132,9 +132,9 @@ TEST_F(GetRegionTest, TheOutcomeIsWrittenToTheEventsFile) {
         SCOPED_TRACE(c.name);
         server.ServeText("/", "203.0.113.7\n");
         c.arrange(server);
-        ASSERT_TRUE(AnalyticsSink::SetEventsFile(events));
+        ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(events));
         RunLookup();
-        AnalyticsSink::CloseEventsFile();
+        AnalyticsSink::Current().CloseEventsFile();
         std::ifstream in(events);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
