@@ -9,10 +9,4 @@ void RunConsole::Write(platform::LogLevel level, std::string_view text, bool whi
     std::fflush(out);
 }
 
-void SaveFailureHook::Write(platform::LogLevel level, std::string_view line, bool) {
-    constexpr std::string_view kSaveFailed = "Save failed";
-    if (level == platform::LogLevel::Error && line.substr(0, kSaveFailed.size()) == kSaveFailed)
-        ++counts_.counts[static_cast<std::size_t>(platform::RunFailureKind::Save)];
-}
-
 }  // namespace app

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
-#include "platform/core/RunFailures.h"
 
 namespace app {
 
@@ -49,19 +48,6 @@ public:
 private:
     std::string text_;
     bool hit_ = false;
-};
-
-// Counts failed saves from the save code's error lines ("Save failed: ...").
-// The save code has no failure signal of its own yet; when it has, this
-// sink goes and the save code reports to RunFailures itself.
-class SaveFailureHook final : public platform::ILogSink {
-public:
-    explicit SaveFailureHook(platform::RunFailureCounts& counts) : counts_(counts) {}
-    void Write(platform::LogLevel level, std::string_view line, bool) override;
-    bool ReceivesWhenDisabled() const override { return true; }
-
-private:
-    platform::RunFailureCounts& counts_;
 };
 
 }  // namespace app

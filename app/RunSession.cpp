@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/core/SaveLoadData.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,8 +18,7 @@ namespace app {
 RunSession::RunSession(RunOptions options, ConsoleStreams console)
     : options_(std::move(options)),
       console_(console, options_.quiet),
-      stopper_(options_.untilLog),
-      saveFailures_(failures_) {}
+      stopper_(options_.untilLog) {}
 
 RunSession::~RunSession() { Teardown(); }
 
@@ -42,9 +42,9 @@ void RunSession::Say(platform::LogLevel level, std::string_view text) {
 bool RunSession::SetUp() {
     platform::Log::AddSink(&console_);
     platform::Log::AddSink(&stopper_);
-    platform::Log::AddSink(&saveFailures_);
     sinksAdded_ = true;
     logWasEnabled_ = platform::Log::IsEnabled();
+    failedSavesBefore_ = game::SaveLoadData::FailedSaveCount();
 
     if (!ParsePresses() || !ParseWatches()) return false;
     if (!CreateServices()) return false;
@@ -188,6 +188,10 @@ void RunSession::ObserveWatches() {
 int RunSession::Teardown() {
     if (status_ >= 0) return status_;
     DestroyServices();
+    // Saves made while the scenes were unloaded count too.
+    if (sinksAdded_)
+        failures_.counts[static_cast<std::size_t>(platform::RunFailureKind::Save)] +=
+            game::SaveLoadData::FailedSaveCount() - failedSavesBefore_;
     if (refused_ || pressFailed_) {
         status_ = kRunRefused;
     } else if (failures_.Total() > 0) {
@@ -204,7 +208,6 @@ int RunSession::Teardown() {
         status_ = kRunClean;
     }
     if (sinksAdded_) {
-        platform::Log::RemoveSink(&saveFailures_);
         platform::Log::RemoveSink(&stopper_);
         platform::Log::RemoveSink(&console_);
         sinksAdded_ = false;

@@ -49,6 +49,8 @@ public:
 
     // While set up: the engine of the run.
     platform::Engine* engine() const { return engine_.get(); }
+    // Scene loads and contained errors as they happen; failed saves (the save
+    // code's own count) are added by Teardown.
     const platform::RunFailureCounts& Failures() const { return failures_; }
 
 private:
@@ -76,7 +78,7 @@ private:
     RunConsole console_;
     StopOnLog stopper_;
     platform::RunFailureCounts failures_;
-    SaveFailureHook saveFailures_;
+    int failedSavesBefore_ = 0;  // the save code's process-wide count at set-up
     bool sinksAdded_ = false;
     int status_ = -1;  // set by Teardown
     bool refused_ = false;

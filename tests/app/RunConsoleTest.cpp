@@ -68,18 +68,4 @@ TEST(RunConsole, QuietDropsEveryInfoLine) {
               "[warning] framework warning off\n[error] framework error off\n");
 }
 
-TEST(SaveFailureHook, CountsTheSaveCodesErrorLinesOnly) {
-    platform::RunFailureCounts counts;
-    app::SaveFailureHook hook(counts);
-    platform::Log::AddSink(&hook);
-    platform::Log::Enabled(false);  // also while the framework has the log off
-    platform::Log::Error("Save failed: No space left on device");
-    platform::Log::Enabled(true);
-    platform::Log::Warning("Save failed: not an error line");
-    platform::Log::Error("The save file was kept; Save failed elsewhere");
-    platform::Log::RemoveSink(&hook);
-    EXPECT_EQ(counts.Count(platform::RunFailureKind::Save), 1);
-    EXPECT_EQ(counts.Total(), 1);
-}
-
 }  // namespace

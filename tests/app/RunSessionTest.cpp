@@ -98,8 +98,8 @@ TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
     std::filesystem::remove_all(options.dataDir);
     std::ofstream(options.dataDir) << "not a folder";
     session.Loop();
-    EXPECT_GE(session.Failures().Count(platform::RunFailureKind::Save), 1);
     EXPECT_EQ(session.Teardown(), app::kRunFailed);
+    EXPECT_GE(session.Failures().Count(platform::RunFailureKind::Save), 1);
     const std::string err = Console::Read(console.err);
     EXPECT_NE(err.find("[error] Save failed"), std::string::npos) << err;
     EXPECT_NE(err.find("run-time failures (exit status 2)"), std::string::npos) << err;

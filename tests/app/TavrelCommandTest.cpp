@@ -141,16 +141,20 @@ TEST(TavrelRunFailures, AContainedErrorMakesTheRunFail) {
     EXPECT_TRUE(Has(o.err, "contained error 1")) << o.err;
 }
 
-// The ad framework switches the log off when it starts, as on the phone.
+// The ad framework switches the log off when it starts, as on the phone. The
+// ad-ids file sets the preferred network to Max; the watch of that field ends
+// the run, in the frame in which the framework also logged (silently) how the
+// downloaded ids compare.
 TEST(TavrelRunConsole, TheCommandsOwnLinesAndErrorsOutliveTheLogSwitch) {
     TempDir dir;
-    const Outcome o = RunTavrel(dir, {"--scene", "AdsDemo", "--seconds", "3", "--press", "Nowhere@2",
-                                      "--watch", "ZebAds:Adds.DisableInhouse", "--events", dir.path() + "/ev.jsonl"});
+    const Outcome o = RunTavrel(dir, {"--scene", "AdsDemo", "--seconds", "3600", "--press", "Nowhere@0.5", "--watch",
+                                      "ZebAds:Adds.PrefKey", "--until-log", "s: Max", "--events",
+                                      dir.path() + "/ev.jsonl"});
     EXPECT_EQ(o.status, 1) << "the failed press still decides the status";
     EXPECT_TRUE(Has(o.err, "[error] tavrel: cannot press 'Nowhere'")) << o.err;
-    EXPECT_TRUE(Has(o.out, "[info] tavrel: watch 'ZebAds:Adds.DisableInhouse' at 3.00 s: No")) << o.out;
-    // The framework's own info line about the downloaded ids stays silent.
-    EXPECT_FALSE(Has(o.out, "Matched")) << o.out;
+    EXPECT_TRUE(Has(o.out, "[info] tavrel: watch 'ZebAds:Adds.PrefKey' at ")) << o.out;
+    EXPECT_TRUE(Has(o.out, " s: Max\n")) << o.out;
+    EXPECT_FALSE(Has(o.out, "Matched")) << "the framework's info line stays silent:\n" << o.out;
     EXPECT_TRUE(Has(ReadAll(dir.path() + "/ev.jsonl"), R"({"kind":"ad_ids","outcome":"applied")"));
 }
 
@@ -178,7 +182,8 @@ TEST(TavrelRunDownloads, TheAdIdsOutcomeIsInTheEventsFileAndARequestInFlightEnds
     const Case cases[] = {
         {"/gone.json", R"("outcome":"failed","url":"URL","failure":"http_status","status":404,"error":"HTTP 404"})",
          {"--seconds", "3600", "--watch", "ZebAds:Adds.DisableInhouse", "--until-log", " s: Yes"}},
-        // Still waiting when the run ends: torn down with the request in flight.
+        // Still in flight when the run ends (a second of play passes in a few
+        // milliseconds): torn down with the transfer open.
         {"/slow.json", nullptr, {"--seconds", "1"}},
     };
     for (const auto& [path, expected, args] : cases) {
@@ -195,9 +200,9 @@ TEST(TavrelRunDownloads, TheAdIdsOutcomeIsInTheEventsFileAndARequestInFlightEnds
         all.insert(all.end(), args.begin(), args.end());
         const Outcome o = RunTavrel(dir, all);
         EXPECT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(server.Hits(path), 1);
         const std::string written = ReadAll(events);
         if (expected) {
+            EXPECT_EQ(server.Hits(path), 1);
             std::string line = expected;
             line.replace(line.find("URL"), 3, server.Url(path));
             EXPECT_TRUE(Has(written, R"({"kind":"ad_ids",)" + line)) << written;
