@@ -102,6 +102,8 @@ bool RunSession::CreateServices() {
     }
     engine_ = std::make_unique<platform::Engine>();
     engine_->SetMobilePlatform(true);
+    // First, so it is destroyed last: failures while the other services go are counted.
+    engine_->AddService(std::make_unique<platform::RunFailures>(failures_), false);
     platform::RunServiceOptions services;
     services.dataFolder = options_.dataDir;
     services.seed = options_.seed;
@@ -111,7 +113,6 @@ bool RunSession::CreateServices() {
     } catch (const platform::RunServiceError& e) {
         return Refuse(e.what());
     }
-    engine_->AddService(std::make_unique<platform::RunFailures>(failures_), false);
     return true;
 }
 
