@@ -17,7 +17,27 @@ bool ValidateTile(const NavigationData& d, const NavigationTile& t, std::string&
         if (!Finite(t.boundsMin[i]) || !Finite(t.boundsMax[i]) || t.boundsMin[i] > t.boundsMax[i])
             return error = where + "bad bounds", false;
     }
+    // A tile lies on its grid cell: Detour quantises its bounding-volume tree
+    // relative to these bounds, and bounds far from the vertices they hold
+    // make that tree point at the wrong places.
+    const float cellSlack = d.cellSize * 2.0f + d.tileWorldSize * 1e-4f;
+    const float expectedMin[2] = {d.origin[0] + static_cast<float>(t.x) * d.tileWorldSize,
+                                  d.origin[2] + static_cast<float>(t.z) * d.tileWorldSize};
+    for (int i = 0; i < 2; ++i) {
+        const int axis = i == 0 ? 0 : 2;
+        if (std::abs(t.boundsMin[axis] - expectedMin[i]) > cellSlack ||
+            std::abs(t.boundsMax[axis] - (expectedMin[i] + d.tileWorldSize)) > cellSlack)
+            return error = where + "bounds do not match the tile's place in the grid", false;
+    }
+    const float height = t.boundsMax[1] - t.boundsMin[1];
+    if (std::abs(t.boundsMin[1]) > 1e6f || height > 1e5f) return error = where + "bad height bounds", false;
     if (t.vertices.size() % 3 != 0) return error = where + "vertex data is not a whole number of vertices", false;
+    for (std::size_t i = 0; i < t.vertices.size(); i += 3) {
+        if (static_cast<float>(t.vertices[i]) * d.cellSize > d.tileWorldSize + cellSlack ||
+            static_cast<float>(t.vertices[i + 2]) * d.cellSize > d.tileWorldSize + cellSlack ||
+            static_cast<float>(t.vertices[i + 1]) * d.cellHeight > height + d.cellHeight * 2.0f)
+            return error = where + "a vertex lies outside the tile", false;
+    }
     const std::size_t nv = t.VertexCount();
     const std::size_t np = t.PolygonCount();
     if (nv == 0 || nv >= NavigationData::kNoIndex) return error = where + "bad vertex count", false;
@@ -26,8 +46,15 @@ bool ValidateTile(const NavigationData& d, const NavigationTile& t, std::string&
         return error = where + "polygon tables disagree in size", false;
     if (t.detailVertices.size() % 3 != 0 || t.detailTriangles.size() % 4 != 0)
         return error = where + "detail tables are not whole records", false;
-    for (float v : t.detailVertices)
+    const float heightSlack = d.cellHeight * 4.0f + 0.5f;
+    for (std::size_t i = 0; i < t.detailVertices.size(); ++i) {
+        const float v = t.detailVertices[i];
         if (!Finite(v)) return error = where + "non-finite detail vertex", false;
+        const int axis = static_cast<int>(i % 3);
+        const float slack = axis == 1 ? heightSlack : cellSlack;
+        if (v < t.boundsMin[axis] - slack || v > t.boundsMax[axis] + slack)
+            return error = where + "a detail vertex lies outside the tile", false;
+    }
     const std::size_t ndv = t.detailVertices.size() / 3;
     const std::size_t ndt = t.detailTriangles.size() / 4;
     for (std::size_t p = 0; p < np; ++p) {
