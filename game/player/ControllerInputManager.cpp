@@ -17,9 +17,8 @@ constexpr float kFlatForwardEpsilon = 1e-5f;
 
 void ControllerInputManager::Start() {
     if (!m_Cam) {
-        auto manager = CameraManager::Instance();
-        if (manager && manager->CameraBrain) {
-            m_Cam = manager->CameraBrain;
+        if (platform::CameraBrain* brain = CameraManager::FindBrain()) {
+            m_Cam = platform::Ref<platform::Transform>(&brain->GetTransform());
         } else {
             platform::Log::Warning(
                 "Warning: no main camera found. Third person character needs a Camera tagged \"MainCamera\", for "

@@ -5,8 +5,10 @@
 // object. With CanControl false it hands over a zero request instead, so the
 // character comes to rest.
 //
-// The camera is the scene's m_Cam, else the camera manager's brain; without
-// either, movement is along the world axes.
+// The camera is the scene's m_Cam, else the transform of the camera brain
+// (the camera manager's, else the one on the main camera); only when there is
+// no brain at all is the "no main camera" warning logged and movement taken
+// along the world axes.
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
