@@ -1,0 +1,132 @@
+// The cell level headless, from "Main": the activity starts the cell
+// cutscene, which takes the controls, walks the player to the door on its
+// animation track, opens the door on its cue, cuts between two shots and,
+// watched or skipped on either skip button, ends in cutscene mode's exit and
+// the activity's completion.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "ads/core/TimelineAdsController.h"
+#include "game/core/GameManager.h"
+#include "game/player/ControllerInputManager.h"
+#include "game/story/TimelineHandler.h"
+#include "platform/animation/Animator.h"
+#include "platform/camera/CameraService.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoading.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/timeline/TimelineDirector.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+using namespace platform;
+
+namespace {
+
+// By path from an active root; the rest of the path may be inactive.
+SceneObject& At(const std::string& path) {
+    const auto slash = path.find('/');
+    SceneObject* root = Engine::Current().FindSceneObject(path.substr(0, slash));
+    if (!root) throw std::runtime_error("no root for " + path);
+    if (slash == std::string::npos) return *root;
+    Transform* t = root->GetTransform().Find(path.substr(slash + 1));
+    if (!t) throw std::runtime_error("no object " + path);
+    return t->GetSceneObject();
+}
+
+VirtualCamera* Shot(const std::string& name) {
+    return At("Cutscene/Cameras/" + name).GetComponent<VirtualCamera>();
+}
+
+struct Case {
+    const char* name;
+    const char* skipButton;  // nullptr: watched to the end
+};
+
+class CellCutsceneLevel : public ::testing::TestWithParam<Case> {};
+
+}  // namespace
+
+TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
+    const Case c = GetParam();
+    testsupport::TestWorld world(50.0);
+    std::vector<LoadProblem> problems;
+    ASSERT_NE(SceneLoading::LoadNow("Main", LoadMode::Replace, &problems), nullptr);
+    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    world.Seconds(1.5);
+    ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
+
+    SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
+    auto& input = *player.GetComponent<game::ControllerInputManager>();
+    auto& handler = *player.GetComponent<game::TimelineHandler>();
+    Animator& animator = *player.GetComponent<Animator>();
+    TimelineDirector& director = *At("Cutscene").GetComponent<TimelineDirector>();
+    CameraService& cameras = CameraService::Of(world.engine());
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the cell's start marker";
+    EXPECT_FALSE(director.IsPlaying()) << "the cutscene waits for the activity's start";
+
+    for (int i = 0; i < 100 && !director.IsPlaying(); ++i) world.Frame();
+    ASSERT_TRUE(director.IsPlaying()) << "the activity's start event plays the cutscene";
+    EXPECT_TRUE(director.BindingProblems().empty());
+    world.Frame();
+
+    // Cutscene mode: controls away, the timeline's clip on the animator, the
+    // overlay with the hint (the first cutscene on this installation).
+    EXPECT_FALSE(input.CanControl);
+    EXPECT_TRUE(At("Cutscene/Events").ActiveSelf());
+    EXPECT_TRUE(At("CutsceneCanvas/Skip").ActiveSelf()) << "a skippable cutscene";
+    EXPECT_TRUE(At("CutsceneCanvas/Overlay").ActiveSelf());
+    EXPECT_TRUE(At("CutsceneCanvas/Overlay/Hint").ActiveSelf());
+    EXPECT_EQ(Prefs::GetInt("T_Toturial"), 1);
+    ASSERT_NE(animator.runtimeAnimatorController, nullptr);
+    EXPECT_EQ(animator.runtimeAnimatorController->GetName(), "Player") << "the clip's controller runs";
+    EXPECT_EQ(cameras.OverrideCamera(), Shot("Cell Shot"));
+    EXPECT_TRUE(At("Cutscene/CellDoor").ActiveSelf());
+
+    world.Seconds(1.0);
+    EXPECT_EQ(At("CutsceneCanvas/Overlay/Time").GetComponent<Text>()->GetText(), "00:01 / 00:06");
+    const float walkedZ = player.GetTransform().GetPosition().z;
+    EXPECT_LT(walkedZ, 4.5f) << "walking toward the door";
+    EXPECT_GT(walkedZ, 4.0f);
+
+    if (c.skipButton) {
+        At(c.skipButton).GetComponent<Button>()->onClick.Invoke();
+        EXPECT_DOUBLE_EQ(director.GetTime(), 6.0 - static_cast<double>(0.1f));
+        EXPECT_FALSE(At("Cutscene/CellDoor").ActiveSelf()) << "the cue the skip jumped over fired";
+        EXPECT_EQ(cameras.OverrideCamera(), Shot("Corridor Shot"));
+        EXPECT_FALSE(input.CanControl) << "the last tenth still plays in cutscene mode";
+        world.Seconds(0.2);
+    } else {
+        world.Seconds(2.1);  // 3.1 s in
+        EXPECT_FALSE(At("Cutscene/CellDoor").ActiveSelf()) << "the door opened on its cue";
+        EXPECT_EQ(cameras.OverrideCamera(), Shot("Corridor Shot"));
+        EXPECT_FALSE(input.CanControl);
+        world.Seconds(3.0);
+    }
+
+    // The end: cutscene mode left, everything handed back.
+    EXPECT_EQ(director.State(), DirectorState::Stopped);
+    EXPECT_FALSE(At("Cutscene/Events").ActiveSelf());
+    EXPECT_TRUE(input.CanControl);
+    EXPECT_EQ(animator.runtimeAnimatorController, handler.SavedController());
+    EXPECT_EQ(cameras.OverrideCamera(), nullptr);
+    EXPECT_FALSE(At("CutsceneCanvas/Skip").ActiveSelf());
+    EXPECT_FALSE(At("CutsceneCanvas/Overlay").ActiveSelf());
+    EXPECT_FALSE(At("CutsceneCanvas/Overlay/Hint").ActiveSelf());
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 2.0f, 0.05f) << "at the door, where the walk ended";
+    EXPECT_TRUE(world.log().Has("Cutscene ended!"));
+
+    EXPECT_FALSE(At("HUD/CompletePanel").ActiveSelf());
+    world.Seconds(2.1);
+    EXPECT_TRUE(At("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the cutscene";
+    EXPECT_EQ(world.log().ErrorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WatchedOrSkipped, CellCutsceneLevel,
+                         ::testing::Values(Case{"Watched", nullptr}, Case{"SkippedOnTheHud", "CutsceneCanvas/Skip"},
+                                           Case{"SkippedOnTheOverlay", "CutsceneCanvas/Overlay/SkipBig"}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
