@@ -117,20 +117,21 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(world.log().Has("Default"));
 
-    // Level 0: loaded after 1 s, starts after 1 s more, completes 2 s later.
+    // Level 0: loaded after 1 s, starts after 1 s more with its 6 s cutscene,
+    // completes 2 s after the cutscene.
     world.Seconds(1.5);
     ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity0"));
     EXPECT_TRUE(ObjectActive("HUD/InfoPanel"));
-    world.Seconds(4.0);
+    SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
+    world.Seconds(9.0);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X250");
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_TRUE(AudioLog::HasPlayed("win"));
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 1) << "completion unlocked the next activity";
-    SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
-    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
     ASSERT_NE(player.GetComponent<PhysicsBody>(), nullptr);
     EXPECT_FALSE(player.GetComponent<PhysicsBody>()->isKinematic) << "the activity hands the player to physics";
 
