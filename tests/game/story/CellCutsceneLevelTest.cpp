@@ -83,7 +83,8 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     EXPECT_TRUE(At("CutsceneCanvas/Overlay/Hint").ActiveSelf());
     EXPECT_EQ(Prefs::GetInt("T_Toturial"), 1);
     ASSERT_NE(animator.runtimeAnimatorController, nullptr);
-    EXPECT_EQ(animator.runtimeAnimatorController->GetName(), "Player") << "the clip's controller runs";
+    EXPECT_EQ(animator.runtimeAnimatorController->GetName(), "CutscenePlayer") << "the clip's controller runs";
+    EXPECT_TRUE(animator.CurrentStateInfo(0).IsName("Walk") || animator.NextStateInfo(0).IsName("Walk"));
     EXPECT_EQ(cameras.OverrideCamera(), Shot("Cell Shot"));
     EXPECT_TRUE(At("Cutscene/CellDoor").ActiveSelf());
 
@@ -124,6 +125,7 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     world.Seconds(2.1);
     EXPECT_TRUE(At("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the cutscene";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
+    EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the clip's state exists";
 }
 
 INSTANTIATE_TEST_SUITE_P(WatchedOrSkipped, CellCutsceneLevel,
