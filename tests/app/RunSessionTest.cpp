@@ -90,8 +90,8 @@ TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 9;
-    options.presses = {"HUD/CompletePanel/NextButton@8"};
+    options.seconds = 12;
+    options.presses = {"HUD/CompletePanel/NextButton@11"};
     Console console;
     app::RunSession session(options, console.Streams());
     ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
@@ -110,8 +110,8 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 9;
-    options.presses = {"HUD/CompletePanel/NextButton@8"};
+    options.seconds = 12;
+    options.presses = {"HUD/CompletePanel/NextButton@11"};
     Console console;
     app::RunSession session(options, console.Streams());
     EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);
