@@ -5,6 +5,11 @@
 // fires OnTimelineStart; becoming disabled hides the skip button, leaves
 // cutscene mode and fires OnTimelineEnd. A skip only moves the director near
 // the end, so the end still comes through here.
+//
+// Authoring: list the activation track of this object before an animation
+// track on the player. Entering cutscene mode takes the player's controller
+// away; the animation clip's own controller must be set after that, not
+// before, or the player stands still for the cutscene.
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneEvent.h"
