@@ -72,16 +72,21 @@ public:
         read(inner);
         inner.Finish();
     }
-    void List(std::string_view key, const std::function<void(ObjectReader&)>& read) {
+    // Returns whether the key held a list.
+    bool List(std::string_view key, const std::function<void(ObjectReader&)>& read) {
         const nlohmann::json* v = Take(key);
-        if (!v) return;
-        if (!v->is_array()) return Problem(At(key), "must be a list of objects");
+        if (!v) return false;
+        if (!v->is_array()) {
+            Problem(At(key), "must be a list of objects");
+            return false;
+        }
         for (std::size_t i = 0; i < v->size(); ++i) {
             ObjectReader inner((*v)[i], At(key) + "[" + std::to_string(i) + "]", source_, problems_);
             if (!inner.Valid()) continue;
             read(inner);
             inner.Finish();
         }
+        return true;
     }
     void Finish() {
         if (!Valid()) return;
@@ -147,10 +152,8 @@ void ReadProfile(ObjectReader& r, NetworkProfile& p) {
     r.Number("bannerRefreshSeconds", p.bannerRefreshSeconds, 1.0, 1e5);
     r.Rate("infoChangeRate", p.infoChangeRate);
     r.Strings("adUnits", p.adUnits);
-    bool listed = false;
     std::vector<ServingNetwork> networks;
-    r.List("networks", [&](ObjectReader& o) {
-        listed = true;
+    const bool listed = r.List("networks", [&](ObjectReader& o) {
         ServingNetwork n;
         o.String("name", n.name);
         if (n.name.empty()) o.Problem(o.Path() + ".name", "must be a non-empty text");
