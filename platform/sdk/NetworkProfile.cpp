@@ -1,15 +1,18 @@
 #include "platform/sdk/NetworkProfile.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <utility>
 
 #include "platform/net/Json.h"
+#include "platform/storage/FileRead.h"
 
 namespace platform {
 namespace {
+
+// A profile is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
 
 // Walks one JSON object: each Field call consumes a known key; Finish notes
 // every key nobody asked for, so a misspelt key is not silently ignored.
@@ -201,14 +204,12 @@ std::optional<NetworkProfiles> ParseNetworkProfiles(std::string_view text, const
 }
 
 std::optional<NetworkProfiles> LoadNetworkProfiles(const std::string& path, std::vector<std::string>& problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(path + ": cannot be read");
+    std::string text;
+    if (const ReadError error = ReadRegularFile(path, kMaxProfileBytes, text)) {
+        problems.push_back(path + ": cannot be read (" + error.message + ")");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseNetworkProfiles(text.str(), path, problems);
+    return ParseNetworkProfiles(text, path, problems);
 }
 
 }  // namespace platform

@@ -88,10 +88,11 @@ TEST(NetworkProfile, BrokenJsonAndMissingFilesAreProblems) {
     EXPECT_FALSE(ParseNetworkProfiles(R"({"max": {"fillRate": 0.5,}})", "f.json", problems));
     EXPECT_FALSE(ParseNetworkProfiles(R"({"max": {}, "max": {}})", "g.json", problems));
     EXPECT_FALSE(LoadNetworkProfiles("/nonexistent/profile.json", problems));
-    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_FALSE(LoadNetworkProfiles(kShipped, problems));  // a folder where the file should be
+    ASSERT_EQ(problems.size(), 4u);
     EXPECT_EQ(problems[0].rfind("f.json: ", 0), 0u) << problems[0];
     EXPECT_EQ(problems[1].rfind("g.json: $.max", 0), 0u) << problems[1];
-    EXPECT_EQ(problems[2], "/nonexistent/profile.json: cannot be read");
+    EXPECT_EQ(problems[2].rfind("/nonexistent/profile.json: cannot be read", 0), 0u) << problems[2];
 }
 
 TEST(NetworkProfile, TheRunRefusesABadProfileAndUsesAGoodOne) {
