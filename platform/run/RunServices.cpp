@@ -1,6 +1,8 @@
 #include "platform/run/RunServices.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioState.h"
@@ -16,6 +18,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdk/AnalyticsSink.h"
 #include "platform/sdk/FirebaseAnalyticsSim.h"
+#include "platform/sdk/MediationSdkSim.h"
 #include "platform/sdk/NativeDialogs.h"
 #include "platform/sdk/TenjinSim.h"
 #include "platform/sdk/Vibration.h"
@@ -45,8 +48,24 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
     engine.AddService(std::make_unique<HttpClient>(options.http));
     engine.AddService(std::make_unique<Vibration>());
     engine.AddService(std::make_unique<NativeDialogs>(device));
-    engine.AddService(std::make_unique<TenjinSim>(sink));
+    TenjinSim& tenjin = engine.AddService(std::make_unique<TenjinSim>(sink));
     engine.AddService(std::make_unique<FirebaseAnalyticsSim>(sink));
+    NetworkProfiles networks;
+    if (!options.networkProfile.empty()) {
+        std::vector<std::string> problems;
+        auto loaded = LoadNetworkProfiles(options.networkProfile, problems);
+        if (!loaded) {
+            std::string text = "the network profile was refused:";
+            for (const auto& p : problems) text += "\n" + p;
+            throw RunServiceError(text);
+        }
+        networks = std::move(*loaded);
+    }
+    // Each network draws from its own generator, so one network's traffic
+    // does not change the other's outcomes.
+    engine.AddService(std::make_unique<MaxSdkSim>(engine, sink, &tenjin, networks.max, options.seed ^ 0x4d415831u));
+    engine.AddService(
+        std::make_unique<LevelPlaySdkSim>(engine, sink, &tenjin, networks.levelPlay, options.seed ^ 0x4c504c59u));
     engine.AddService(std::make_unique<detail::AudioState>());
     engine.AddService(std::make_unique<detail::LanguageState>());
     PhysicsWorld::Install(engine);

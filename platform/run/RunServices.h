@@ -7,6 +7,7 @@
 // unloaded; see platform/core/Services.h):
 //   DataFolder, PrefsService, RandomService, AnalyticsSink, Device,
 //   HttpClient, Vibration, NativeDialogs, TenjinSim, FirebaseAnalyticsSim,
+//   MaxSdkSim, LevelPlaySdkSim,
 //   AudioState, LanguageState, PhysicsWorld, NavigationWorld, AnimationSystem,
 //   InputSystem, TweenEngine, CameraService, TimelineService.
 // So the preference store is flushed after everything that may write to it,
@@ -33,6 +34,9 @@ struct RunServiceOptions {
     std::uint32_t seed = 0;
     // Where analytics events are written as JSON lines; empty: no file.
     std::string eventsFile;
+    // The mediation network profile file (assets/config/networks/*.json);
+    // empty: the built-in healthy behaviour.
+    std::string networkProfile;
     HttpSettings http;
 };
 
@@ -42,7 +46,8 @@ public:
 };
 
 // Creates the standard services in `engine` (which must have none of them
-// yet). Throws RunServiceError when the events file cannot be opened.
+// yet). Throws RunServiceError when the events file cannot be opened or the
+// network profile is refused (every problem, one per line).
 void InstallRunServices(Engine& engine, const RunServiceOptions& options = {});
 
 }  // namespace platform

@@ -67,11 +67,43 @@ void AnalyticsSink::Deliver(const AnalyticsEvent& event) {
     for (AnalyticsCapture* capture : captures_) capture->Record(event);
 }
 
+bool AnalyticsSink::HasEventsFile() const {
+    std::lock_guard lock(mutex_);
+    return file_ != nullptr;
+}
+
+std::string AnalyticsSink::ToTimelineLine(std::string_view service, double seconds, std::string_view entry,
+                                          std::string_view name, const std::vector<AnalyticsParam>& params) {
+    nlohmann::ordered_json line;
+    line["kind"] = "sdk";
+    line["service"] = std::string(service);
+    // Milliseconds are enough to read the order and the gaps.
+    line["t"] = static_cast<double>(static_cast<long long>(seconds * 1000.0 + 0.5)) / 1000.0;
+    line["entry"] = std::string(entry);
+    line["event"] = std::string(name);
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& p : params) {
+        nlohmann::ordered_json item;
+        item["name"] = p.name;
+        if (p.IsText()) item["value"] = p.Text();
+        else item["value"] = p.Number();
+        list.push_back(std::move(item));
+    }
+    line["params"] = std::move(list);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void AnalyticsSink::WriteRecord(std::string_view jsonLine) {
     std::lock_guard lock(mutex_);
     if (!file_) return;
     std::fprintf(file_, "%.*s\n", static_cast<int>(jsonLine.size()), jsonLine.data());
     std::fflush(file_);
+}
+
+void AnalyticsSink::WriteTimeline(std::string_view service, double seconds, std::string_view entry,
+                                  std::string_view name, const std::vector<AnalyticsParam>& params) {
+    if (!HasEventsFile()) return;
+    WriteRecord(ToTimelineLine(service, seconds, entry, name, params));
 }
 
 void AnalyticsSink::AddCapture(AnalyticsCapture* capture) {

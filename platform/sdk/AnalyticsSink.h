@@ -4,6 +4,10 @@
 // Line format:
 //   {"kind":"analytics","service":"firebase","event":"ad_impression",
 //    "params":[{"name":"ad_platform","value":"AppLovin"},{"name":"value","value":0.02}]}
+// The SDK simulators add their calls and callbacks to the same file (never to
+// the captures), with the engine time, so the file reads as one timeline:
+//   {"kind":"sdk","service":"max","t":12.5,"entry":"callback","event":"loaded",
+//    "params":[{"name":"ad_unit","value":"inter-1"}]}
 // One sink per engine (an engine service created by InstallRunServices); the
 // simulators keep the sink they were given, so events never go to another
 // engine's file. Thread-safe: the Firebase dependency check may deliver from
@@ -43,6 +47,15 @@ public:
     // "analytics" (a diagnostic record, e.g. how a download ended), to the
     // events file when one is open. Captures do not see these.
     void WriteRecord(std::string_view jsonLine);
+    // Whether an events file is open (callers skip building lines otherwise).
+    bool HasEventsFile() const;
+    // Appends one SDK timeline line (a record of kind "sdk") to the events file,
+    // if one is open.
+    // `entry`: "call", "callback", "fault" or "note".
+    void WriteTimeline(std::string_view service, double seconds, std::string_view entry, std::string_view name,
+                       const std::vector<AnalyticsParam>& params);
+    static std::string ToTimelineLine(std::string_view service, double seconds, std::string_view entry,
+                                      std::string_view name, const std::vector<AnalyticsParam>& params);
 
     // The JSON line written for `event` (without the newline).
     static std::string ToJsonLine(const AnalyticsEvent& event);
