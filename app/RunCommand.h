@@ -18,6 +18,7 @@ struct RunOptions {
     std::vector<std::string> watches;  // PATH (position) or PATH:Component.field
     std::string untilLog;
     std::string eventsFile;
+    std::string networksFile;  // ad network profile; empty: the healthy built-in behaviour
     bool quiet = false;
 };
 

@@ -108,6 +108,7 @@ bool RunSession::CreateServices() {
     services.dataFolder = options_.dataDir;
     services.seed = options_.seed;
     services.eventsFile = options_.eventsFile;
+    services.networkProfile = options_.networksFile;
     try {
         platform::InstallRunServices(*engine_, services);
     } catch (const platform::RunServiceError& e) {

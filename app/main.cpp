@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     runCmd->add_option("--watch", run.watches, "Log the position of the object at PATH every second, or with PATH:Component.field a reflected field every second and when it changes");
     runCmd->add_option("--until-log", run.untilLog, "Stop at the first log line containing TEXT");
     runCmd->add_option("--events", run.eventsFile, "Write analytics and ad decisions as JSON lines to FILE");
+    runCmd->add_option("--networks", run.networksFile,
+                       "Ad network profile (assets/config/networks/*.json); default: healthy built-in behaviour");
     runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");
 
     std::string genIn, genOut;
