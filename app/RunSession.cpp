@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ads/core/AdsServices.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -110,6 +111,7 @@ bool RunSession::CreateServices() {
     services.eventsFile = options_.eventsFile;
     try {
         platform::InstallRunServices(*engine_, services);
+        ads::InstallAdsServices(*engine_);
     } catch (const platform::RunServiceError& e) {
         return Refuse(e.what());
     }

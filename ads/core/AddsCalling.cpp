@@ -43,15 +43,7 @@ void OpenAddress(const std::string& address) {
 
 const std::string& AddsCalling::TestAppId() { return AdsConfig::Current().admobTestAppId; }
 
-void AddsCalling::ResetRunState() {
-    Reward.Clear();
-    onGamePaused.Clear();
-    callCount = 0;
-}
-
 void AddsCalling::Awake() {
-    AddIds::EnsureLoaded();
-    Adds::EnsureAdmobAppId();
     Accessor::Register(_Instance, this);
 }
 
@@ -408,7 +400,7 @@ void AddsCalling::HideAllAds() {
 // ------------------------------------------------------------------ store, rating, privacy
 
 std::string AddsCalling::StorePageUrl() {
-    return AdsConfig::Current().storeDetailsUrl + "?id=" + detail::EscapeUrlComponent(AddIds::Package);
+    return AdsConfig::Current().storeDetailsUrl + "?id=" + detail::EscapeUrlComponent(AddIds::Package.Get());
 }
 
 void AddsCalling::ShowRating() {
