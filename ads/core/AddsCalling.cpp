@@ -72,8 +72,7 @@ bool AddsCalling::InhouseDisabled() const {
 bool AddsCalling::PassesPercentage() {
     const Adds* adds = Adds::Instance();
     if (!adds || adds->Ads == Adds::AdsPercentage::P100) return true;
-    ++callCount;
-    return callCount % 2 != 0;
+    return ++callCount % 2 != 0;
 }
 
 bool AddsCalling::CanShowInterstitialAd() {
