@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ads/core/AdsServices.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -111,6 +112,7 @@ bool RunSession::CreateServices() {
     services.networkProfile = options_.networksFile;
     try {
         platform::InstallRunServices(*engine_, services);
+        ads::InstallAdsServices(*engine_);
     } catch (const platform::RunServiceError& e) {
         return Refuse(e.what());
     }

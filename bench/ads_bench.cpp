@@ -9,6 +9,7 @@
 #include "ads/core/Adds.h"
 #include "ads/core/AddsCalling.h"
 #include "ads/core/AdsManager.h"
+#include "ads/core/AdsServices.h"
 #include "ads/core/ZebTimer.h"
 #include "ads/engagement/ZebAnalytics.h"
 #include "ads/inhouse/IH_AdsManager.h"
@@ -40,8 +41,7 @@ void BM_InterstitialDecision(benchmark::State& state) {
     {
         Engine engine;
         bench::InstallServices(engine);
-        ads::Adds::ResetRunState();
-        ads::AddsCalling::ResetRunState();
+        ads::InstallAdsServices(engine);
         auto& root = SceneObject::Create("ZebAds");
         auto& adds = root.AddComponent<ads::Adds>();
         root.AddComponent<ads::ZebAnalytics>();

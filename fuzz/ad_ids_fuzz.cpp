@@ -15,6 +15,7 @@
 #include "ads/core/AddIds.h"
 #include "ads/core/Adds.h"
 #include "ads/core/AdsProvider.h"
+#include "ads/core/AdsServices.h"
 #include "ads/core/ZebTimer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -43,6 +44,7 @@ struct World {
         platform::RunServiceOptions services;
         services.dataFolder = folder;
         platform::InstallRunServices(engine, services);
+        ads::InstallAdsServices(engine);
         platform::Log::Enabled(false);
         platform::SceneObject& root = platform::SceneObject::Create("ZebAds");
         root.AddComponent<ads::Adds>();
@@ -58,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // registries are function statics, torn down at exit before it).
     static World& world = *new World;
     ads::AdsProvider& provider = *world.provider;
-    ads::AdsProvider::ResetRunState();
+    // One world for every input (a new engine per input would cost more
+    // than the parse): the provider's flags and the identifiers go back to
+    // a fresh run's by hand.
+    ads::AdsProvider::Is_JsonLoaded = false;
+    ads::AdsProvider::IdsMatched = false;
     ads::AddIds::Reload();
     provider.AdIdsJson = "https://example.invalid/AdIds.json";
     provider.AddidsFromScript.clear();

@@ -3,33 +3,31 @@
 
 #include "ads/core/AdsConfig.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 
 namespace ads {
 
-void AddIds::EnsureLoaded() {
-    if (!loaded_) Reload();
+void AddIds::Reload(platform::Engine& engine) {
+    const AdsConfig& c = engine.Service<AdsConfig>();
+    AppLovinInterstitialId.In(engine) = c.AppLovinInterstitialId;
+    AppLovinRVId.In(engine) = c.AppLovinRVId;
+    AppLovinBannerId.In(engine) = c.AppLovinBannerId;
+    AppLovinBanner2Id.In(engine) = c.AppLovinBanner2Id;
+    AppLovinNativeBannerId.In(engine) = c.AppLovinNativeBannerId;
+    LevelPlayAppkey.In(engine) = c.LevelPlayAppkey;
+    AppName.In(engine) = c.AppName;
+    Package.In(engine) = c.Package;
+    Version.In(engine) = c.Version;
+    Bundle.In(engine) = c.Bundle;
+    KeyPass.In(engine) = c.KeyPass;
+    KeyPath.In(engine) = platform::Assets::Root() + "/1Keystore/" + c.KeystoreFile;
+    AppleAppID.In(engine) = c.AppleAppID;
+    JsonLink.In(engine) = c.JsonLink;
+    AdsMissCount.In(engine) = c.AdsMissCount;
+    TenjinSdkId.In(engine) = c.TenjinSdkId;
 }
 
-void AddIds::Reload() {
-    loaded_ = true;
-    const AdsConfig& c = AdsConfig::Current();
-    AppLovinInterstitialId = c.AppLovinInterstitialId;
-    AppLovinRVId = c.AppLovinRVId;
-    AppLovinBannerId = c.AppLovinBannerId;
-    AppLovinBanner2Id = c.AppLovinBanner2Id;
-    AppLovinNativeBannerId = c.AppLovinNativeBannerId;
-    LevelPlayAppkey = c.LevelPlayAppkey;
-    AppName = c.AppName;
-    Package = c.Package;
-    Version = c.Version;
-    Bundle = c.Bundle;
-    KeyPass = c.KeyPass;
-    KeyPath = platform::Assets::Root() + "/1Keystore/" + c.KeystoreFile;
-    AppleAppID = c.AppleAppID;
-    JsonLink = c.JsonLink;
-    AdsMissCount = c.AdsMissCount;
-    TenjinSdkId = c.TenjinSdkId;
-}
+void AddIds::Reload() { Reload(platform::Engine::Current()); }
 
 TAVREL_REGISTER_COMPONENT(AddIds)
 

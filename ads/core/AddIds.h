@@ -1,57 +1,63 @@
 #pragma once
-// The ad identifiers, keys and build settings: static fields, taken from the
-// build configuration (AdsConfig, assets/config/ads.json) when the class is
-// first used (EnsureLoaded; every framework component calls it when created).
-// The remote ad-ids file (AdsProvider) overrides the six network identifiers
-// for the run.
+// The ad identifiers, keys and build settings: static fields whose values
+// belong to the engine (platform::PerEngine), filled from the engine's build
+// configuration (AdsConfig, assets/config/ads.json) when the ad services are
+// installed (InstallAdsServices). The remote ad-ids file (AdsProvider)
+// overrides the six network identifiers for the run.
 //
 // KeyPass and TenjinSdkId are secrets: never logged.
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+
+namespace platform {
+class Engine;
+}
 
 namespace ads {
 
 class AddIds : public platform::Component {
 public:
-    // MAX ad unit identifiers, 16 lower-case hexadecimal digits each.
-    static inline std::string AppLovinInterstitialId;
-    static inline std::string AppLovinRVId;
-    static inline std::string AppLovinBannerId;   // single banner, or the left one of the dual layout
-    static inline std::string AppLovinBanner2Id;  // right banner of the dual layout
-    static inline std::string AppLovinNativeBannerId;  // the medium rectangle
-    // LevelPlay app key, 9 lower-case hexadecimal digits.
-    static inline std::string LevelPlayAppkey;
-    // Build settings (read by nothing at run time).
-    static inline std::string AppName;
-    static inline std::string Package;
-    static inline std::string Version;
-    static inline int Bundle = 0;
-    static inline std::string KeyPass;
-    // <asset root>/1Keystore/<keystore file>, assembled when first used.
-    static inline std::string KeyPath;
-    static inline std::string AppleAppID;
-    // Address of the remote ad-ids file; empty = no download.
-    static inline std::string JsonLink;
-    // Not read at run time (the skipping uses Adds::AdsMissCount).
-    static inline int AdsMissCount = 0;
-    // Tenjin API key, 32 capital letters and digits.
-    static inline std::string TenjinSdkId;
+    template <platform::FieldName Name>
+    using Text = platform::PerEngine<std::string, Name>;
+    template <platform::FieldName Name>
+    using Number = platform::PerEngine<int, Name>;
 
-    // Fills the fields from AdsConfig::Current() the first time it is called.
-    static void EnsureLoaded();
-    // Fills the fields from the current configuration again (a new run in
-    // the same process: tests, tools).
+    // MAX ad unit identifiers, 16 lower-case hexadecimal digits each.
+    static inline Text<"AddIds::AppLovinInterstitialId"> AppLovinInterstitialId;
+    static inline Text<"AddIds::AppLovinRVId"> AppLovinRVId;
+    static inline Text<"AddIds::AppLovinBannerId"> AppLovinBannerId;    // single banner, or the left one of the dual layout
+    static inline Text<"AddIds::AppLovinBanner2Id"> AppLovinBanner2Id;  // right banner of the dual layout
+    static inline Text<"AddIds::AppLovinNativeBannerId"> AppLovinNativeBannerId;  // the medium rectangle
+    // LevelPlay app key, 9 lower-case hexadecimal digits.
+    static inline Text<"AddIds::LevelPlayAppkey"> LevelPlayAppkey;
+    // Build settings (read by nothing at run time).
+    static inline Text<"AddIds::AppName"> AppName;
+    static inline Text<"AddIds::Package"> Package;
+    static inline Text<"AddIds::Version"> Version;
+    static inline Number<"AddIds::Bundle"> Bundle;
+    static inline Text<"AddIds::KeyPass"> KeyPass;
+    // <asset root>/1Keystore/<keystore file>.
+    static inline Text<"AddIds::KeyPath"> KeyPath;
+    static inline Text<"AddIds::AppleAppID"> AppleAppID;
+    // Address of the remote ad-ids file; empty = no download.
+    static inline Text<"AddIds::JsonLink"> JsonLink;
+    // Not read at run time (the skipping uses Adds::AdsMissCount).
+    static inline Number<"AddIds::AdsMissCount"> AdsMissCount;
+    // Tenjin API key, 32 capital letters and digits.
+    static inline Text<"AddIds::TenjinSdkId"> TenjinSdkId;
+
+    // Fills the fields of `engine` from its configuration (the AdsConfig
+    // service): at installation, and again when a tool or test changed it.
+    static void Reload(platform::Engine& engine);
+    // The same for the current engine.
     static void Reload();
 
-    void Awake() override { EnsureLoaded(); }
     static void Describe(platform::TypeBuilder<AddIds>&) {}
-
-private:
-    static inline bool loaded_ = false;
 };
 
 }  // namespace ads

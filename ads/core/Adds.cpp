@@ -27,18 +27,7 @@ std::string Lower(const std::string& s) {
 
 }  // namespace
 
-void Adds::ResetRunState() {
-    AdsMissCount = 0;
-    AdmobAppId = AdsConfig::Current().admobTestAppId;
-}
-
-void Adds::EnsureAdmobAppId() {
-    if (AdmobAppId.empty()) AdmobAppId = AdsConfig::Current().admobTestAppId;
-}
-
 void Adds::Awake() {
-    AddIds::EnsureLoaded();
-    EnsureAdmobAppId();
     Accessor::Register(_Instance, this);  // a newcomer goes at the end of the frame
     GetMemory();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
@@ -49,14 +50,11 @@ public:
     // The single instance; nullptr when none lives.
     static Adds* Instance() { return _Instance.Get(); }
     // Interstitial requests still to be skipped before the first may show.
-    static inline int AdsMissCount = 0;
+    static inline platform::PerEngine<int, "Adds::AdsMissCount"> AdsMissCount;
     // The AdMob test application identifier (configuration, never changed).
-    // Filled by the first framework component created, settings or facade,
-    // so the facade's comparison holds also before any settings exist.
-    static inline std::string AdmobAppId;
-    static void EnsureAdmobAppId();
-    // Per-run statics back to their start values (a new run in one process).
-    static void ResetRunState();
+    // Filled when the ad services are installed, so the facade's comparison
+    // holds also before any settings exist.
+    static inline platform::PerEngine<std::string, "Adds::AdmobAppId"> AdmobAppId;
 
     void Awake() override;
     void Start() override;

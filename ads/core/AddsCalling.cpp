@@ -43,15 +43,7 @@ void OpenAddress(const std::string& address) {
 
 const std::string& AddsCalling::TestAppId() { return AdsConfig::Current().admobTestAppId; }
 
-void AddsCalling::ResetRunState() {
-    Reward.Clear();
-    onGamePaused.Clear();
-    callCount = 0;
-}
-
 void AddsCalling::Awake() {
-    AddIds::EnsureLoaded();
-    Adds::EnsureAdmobAppId();
     Accessor::Register(_Instance, this);
 }
 
@@ -80,8 +72,7 @@ bool AddsCalling::InhouseDisabled() const {
 bool AddsCalling::PassesPercentage() {
     const Adds* adds = Adds::Instance();
     if (!adds || adds->Ads == Adds::AdsPercentage::P100) return true;
-    ++callCount;
-    return callCount % 2 != 0;
+    return ++callCount % 2 != 0;
 }
 
 bool AddsCalling::CanShowInterstitialAd() {
@@ -408,7 +399,7 @@ void AddsCalling::HideAllAds() {
 // ------------------------------------------------------------------ store, rating, privacy
 
 std::string AddsCalling::StorePageUrl() {
-    return AdsConfig::Current().storeDetailsUrl + "?id=" + detail::EscapeUrlComponent(AddIds::Package);
+    return AdsConfig::Current().storeDetailsUrl + "?id=" + detail::EscapeUrlComponent(AddIds::Package.Get());
 }
 
 void AddsCalling::ShowRating() {

@@ -9,7 +9,8 @@
 //
 // Preference key (integer, absent = 0): "Show_Ads", 1 once the first-run miss
 // count has run out; never cleared.
-// Statics are per run (ResetRunState for a new run in one process).
+// The statics belong to the engine (platform::PerEngine): each run starts
+// with an empty reward, no pause listeners and a zero count.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
@@ -51,14 +53,13 @@ public:
     // --- statics
     static AddsCalling* Instance() { return _Instance.Get(); }
     // The pending reward callback; ShowRewardedAds replaces it outright.
-    static inline platform::CallbackList<> Reward;
+    static inline platform::PerEngine<platform::CallbackList<>, "AddsCalling::Reward"> Reward;
     // true = the app was paused, false = resumed.
-    static inline platform::CallbackList<bool> onGamePaused;
+    static inline platform::PerEngine<platform::CallbackList<bool>, "AddsCalling::onGamePaused"> onGamePaused;
     // Decisions taken in the P50 mode (interstitial and app-open).
-    static inline int callCount = 0;
+    static inline platform::PerEngine<int, "AddsCalling::callCount"> callCount;
     // The AdMob test application identifier (configuration).
     static const std::string& TestAppId();
-    static void ResetRunState();
 
     // --- life cycle
     void Awake() override;

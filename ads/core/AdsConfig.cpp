@@ -1,19 +1,13 @@
 #include "ads/core/AdsConfig.h"
 
-#include <memory>
-
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/Json.h"
 #include "platform/net/JsonRecordReader.h"
 
 namespace ads {
 namespace {
-
-std::unique_ptr<AdsConfig>& Slot() {
-    static std::unique_ptr<AdsConfig> config;
-    return config;
-}
 
 void Collect(const platform::JsonRecordReader& r, std::string& error) {
     if (r.Ok()) return;
@@ -118,17 +112,13 @@ bool AdsConfig::LoadFile(const std::string& path, AdsConfig& out, std::string& e
     return LoadText(text, out, error);
 }
 
-const AdsConfig& AdsConfig::Current() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<AdsConfig>();
-        std::string error;
-        const std::string path = DefaultPath();
-        if (!LoadFile(path, *slot, error)) platform::Log::Error("Ad settings file " + path + ": " + error);
-    }
-    return *slot;
-}
+const AdsConfig& AdsConfig::Current() { return platform::Engine::Current().Service<AdsConfig>(); }
 
-void AdsConfig::SetCurrent(AdsConfig config) { Slot() = std::make_unique<AdsConfig>(std::move(config)); }
+AdsConfig AdsConfig::LoadOrEmpty(const std::string& path) {
+    AdsConfig config;
+    std::string error;
+    if (!LoadFile(path, config, error)) platform::Log::Error("Ad settings file " + path + ": " + error);
+    return config;
+}
 
 }  // namespace ads

@@ -6,9 +6,10 @@
 // (the keystore password, the SDK keys) are held for the framework and are
 // never written to the log, also not in error lines (which name fields only).
 //
-// Current() loads the file on first use (a missing or broken file gives empty
-// values and an error line); SetCurrent replaces it (tests, tools).
-// Main thread only.
+// The configuration of a run is a service of its engine, created with the ad
+// services (InstallAdsServices, ads/core/AdsServices.h): a missing or broken
+// file gives empty values and an error line. Current() is the current
+// engine's; a tool or test changes it through Engine::Service<AdsConfig>().
 #include <string>
 #include <vector>
 
@@ -52,8 +53,12 @@ struct AdsConfig {
     // AppLovin accounts and their SDK keys, in file order.
     std::vector<ApplovinSDKProperties> sdkKeys;
 
+    // The current engine's configuration; throws MissingServiceError when
+    // the ad services were not installed.
     static const AdsConfig& Current();
-    static void SetCurrent(AdsConfig config);
+    // The file at `path`, or empty values and an error line naming the file
+    // when it cannot be read or parsed.
+    static AdsConfig LoadOrEmpty(const std::string& path);
     // <assets>/config/ads.json
     static std::string DefaultPath();
     // Reads a config file. Returns false and fills `error` (field names and

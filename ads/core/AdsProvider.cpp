@@ -63,11 +63,6 @@ std::string_view WithoutPlus(std::string_view s) {
 
 }  // namespace
 
-void AdsProvider::ResetRunState() {
-    Is_JsonLoaded = false;
-    IdsMatched = false;
-}
-
 int AdsProvider::ParseInt(const AdIdsData::Text& text) {
     if (!text) return 0;
     const std::string_view s = WithoutPlus(Trim(*text));
@@ -88,7 +83,6 @@ float AdsProvider::ParseSeconds(const AdIdsData::Text& text) {
 }
 
 void AdsProvider::Start() {
-    AddIds::EnsureLoaded();
     AdIdsJson = AddIds::JsonLink;
     // The built-in identifiers are taken before the request goes out, so the
     // list holds them even when an answer is at hand within the first step.
@@ -246,7 +240,7 @@ void AdsProvider::ApplyAdIdsFile(std::string_view body) {
     for (std::size_t m = 0; m < std::size(kEntryMembers); ++m)
         if (given[m]) members.push_back(kEntryMembers[m]);
     record["members"] = std::move(members);
-    record["ids_matched"] = IdsMatched;
+    record["ids_matched"] = IdsMatched.Get();
     detail::WriteDownloadReport(record);
     if (!IdsMatched) {
         if (AppLovinAdsManager* max = AppLovinAdsManager::Instance()) max->LoadAds();

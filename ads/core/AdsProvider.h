@@ -18,6 +18,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/Routine.h"
@@ -55,11 +56,11 @@ public:
 
     // True once the file has been processed or its download failed; stays
     // true for the run. Never true with an empty address.
-    static inline bool Is_JsonLoaded = false;
-    static inline bool IdsMatched = false;
+    // Both belong to the engine (platform::PerEngine): false in a new run.
+    static inline platform::PerEngine<bool, "AdsProvider::Is_JsonLoaded"> Is_JsonLoaded;
+    static inline platform::PerEngine<bool, "AdsProvider::IdsMatched"> IdsMatched;
     static constexpr const char* KEY_IOS = "iOS";
     static constexpr const char* KEY_ANDROID = "Android";
-    static void ResetRunState();
 
     void Start() override;
 

@@ -6,8 +6,7 @@
 namespace ads {
 
 const std::vector<ApplovinSDKProperties>& SdkKeyManager::Sdk_Keys() {
-    static const std::vector<ApplovinSDKProperties> keys = AdsConfig::Current().sdkKeys;
-    return keys;
+    return AdsConfig::Current().sdkKeys;
 }
 
 std::shared_ptr<SdkKeyScriptable> SdkKeyManager::GetSdkObject() {

@@ -12,8 +12,8 @@ namespace ads {
 
 class SdkKeyManager {
 public:
-    // The in-house account and three further accounts, built from the
-    // configuration when first used.
+    // The in-house account and three further accounts of the current
+    // engine's configuration.
     static const std::vector<ApplovinSDKProperties>& Sdk_Keys();
     // The packed asset "ApplovinSdkKey"; nullptr (with an error line that
     // names the resource only) when it cannot be loaded.

@@ -12,7 +12,6 @@ TenjinAnalytics::TenjinAnalytics() = default;
 TenjinAnalytics::~TenjinAnalytics() = default;
 
 void TenjinAnalytics::Awake() {
-    AddIds::EnsureLoaded();
     if (!Accessor::Register(_Instance, this))
         platform::Log::Info("Double TenjinAnalytics Instance" + GetSceneObject().GetName());
 }

@@ -19,6 +19,10 @@ DuplicateServiceError::DuplicateServiceError(const std::string& typeName)
 
 namespace detail {
 
+namespace {
+std::atomic<std::uint64_t> gNextGeneration{1};  // 0 is what an empty handle cache holds
+}
+
 std::size_t NextServiceTypeId() {
     static std::atomic<std::size_t> next{0};  // only ever counts up: ids are per type, not per run
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -32,6 +36,8 @@ std::string ServiceTypeName(const std::type_info& type) {
     std::free(name);
     return out;
 }
+
+std::uint64_t NextGeneration() noexcept { return gNextGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace detail
 
@@ -53,8 +59,22 @@ void Services::DestroyAll() {
         if (entry.system) RemoveSystem(entry.system);
         entry.destroy(entry.object);
     }
+    ReleaseFieldValues();
     instanceSlots_.clear();
+    Renew();
 }
+
+void Services::ReleaseFieldValues() {
+    // Taken out first: a value whose destruction touches its field again gets
+    // a fresh one, released by the next DestroyAll (the destructor's at the latest).
+    std::vector<FieldValue> values = std::move(fieldValues_);
+    fieldValues_.clear();
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        if (it->object) it->destroy(it->object);
+    }
+}
+
+void Services::Renew() noexcept { generation_ = detail::NextGeneration(); }
 
 void Services::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);

@@ -55,6 +55,7 @@ public:
 
 namespace detail {
 std::size_t NextServiceTypeId();
+std::uint64_t NextGeneration() noexcept;
 std::string ServiceTypeName(const std::type_info& type);
 
 // The dense id of a service type; assigned once, the same for every engine.
@@ -67,7 +68,7 @@ std::size_t ServiceTypeId() {
 
 class Services {
 public:
-    Services() = default;
+    Services() noexcept { Renew(); }
     // Destroys what is left (DestroyAll).
     ~Services();
     Services(const Services&) = delete;
@@ -132,9 +133,35 @@ public:
     template <class T>
     InstanceSlot& InstanceSlotOf() {
         const std::size_t id = detail::ServiceTypeId<T>();
-        if (id >= instanceSlots_.size()) instanceSlots_.resize(id + 1);
+        if (id >= instanceSlots_.size()) {
+            instanceSlots_.resize(id + 1);
+            Renew();  // the slots moved: handles must not keep pointers to them
+        }
         return instanceSlots_[id];
     }
+
+    // --- the values of the static fields declared as PerEngine<...>
+    // (platform/core/PerEngine.h), one per field. A value is not a service:
+    // it depends on nothing, so it is made with the field's start value the
+    // first time this engine touches the field, and released with the
+    // single-instance slots, after the services. Values do not move.
+    template <class Field, class T, class Make>
+    T& FieldValueOf(Make&& make) {
+        const std::size_t id = detail::ServiceTypeId<Field>();
+        if (id >= fieldValues_.size()) fieldValues_.resize(id + 1);
+        FieldValue& v = fieldValues_[id];
+        if (!v.object) {
+            v.object = make();
+            v.destroy = [](void* p) { delete static_cast<T*>(p); };
+        }
+        return *static_cast<T*>(v.object);
+    }
+
+    // Changes whenever pointers into the single-instance slots or the field
+    // values may have gone stale (new slots, DestroyAll); never the same for
+    // two registries of one process. Handles that cache such a pointer key
+    // it with this.
+    std::uint64_t Generation() const noexcept { return generation_; }
 
 private:
     struct Entry {
@@ -143,12 +170,20 @@ private:
         EngineSystem* system;
         std::size_t typeId;
     };
+    struct FieldValue {
+        void* object = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
     void Insert(std::size_t typeId, void* object, void (*destroy)(void*), EngineSystem* system);
+    void ReleaseFieldValues();
+    void Renew() noexcept;
 
     std::vector<Entry> entries_;       // creation order
     std::vector<std::int32_t> index_;  // type id -> position in entries_, -1 when none
     std::vector<EngineSystem*> systems_;
     std::vector<InstanceSlot> instanceSlots_;  // by type id
+    std::vector<FieldValue> fieldValues_;      // by field id
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace platform

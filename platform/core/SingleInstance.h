@@ -15,6 +15,8 @@
 // static `_Instance` is only a handle (InstanceField, no state of its own)
 // whose reads and writes go to the current engine's slot for the type
 // (Services::InstanceSlotOf), so two engines never share a manager.
+#include <cstdint>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -46,7 +48,22 @@ public:
     void Close() { Slot().closed = true; }
 
 private:
-    static Services::InstanceSlot& Slot() { return Engine::Current().GetServices().InstanceSlotOf<T>(); }
+    // Each thread keeps the slot it last used with the registry's generation
+    // (see Services::Generation), so a repeated use is a comparison.
+    static Services::InstanceSlot& Slot() {
+        Services& services = Engine::Current().GetServices();
+        Cache& cache = cache_;
+        if (cache.generation != services.Generation()) {
+            cache.slot = &services.InstanceSlotOf<T>();  // may renew the generation: read it after
+            cache.generation = services.Generation();
+        }
+        return *cache.slot;
+    }
+    struct Cache {
+        std::uint64_t generation = 0;  // no registry has 0
+        Services::InstanceSlot* slot = nullptr;
+    };
+    static inline thread_local Cache cache_;
 };
 
 enum class WhenUnset { Search, ReturnField };

@@ -430,10 +430,11 @@ TEST(FacadeRepeat, RunFunctionForDurationRunsAtEachDelayWhileTheDurationLasts) {
 }
 
 // The facade's own ad-call events do not depend on a settings component
-// having been created first.
+// having been created first: the identifier they compare comes with the ad
+// services.
 TEST(FacadeAnalytics, ImpressionAndRewardEventsAreSentAlsoBeforeAnySettingsExist) {
     AdsWorld w;
-    Adds::AdmobAppId.clear();  // a process in which no settings component was created yet
+    ASSERT_TRUE(FindAll<Adds>().empty());
     auto& go = SceneObject::Create("ZebAds");
     go.AddComponent<ads::ZebAnalytics>();
     auto& calling = go.AddComponent<AddsCalling>();

@@ -161,8 +161,8 @@ TEST_F(AddsTest, TheImpressionReachingTheLimitSendsRetentionOncePerInstallation)
         Destroy(f.root);
         w.world.Frame();
     }
-    // A later run on the same installation with a higher limit.
-    adstest::ResetFramework();
+    // A new framework object later on the same installation (the preferences
+    // kept) with a higher limit.
     Framework again;
     w.world.Frame();
     again.adds->SetAdLimit(3);

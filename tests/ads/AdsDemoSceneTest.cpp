@@ -18,7 +18,7 @@ TEST(AdsDemoScene, FetchesTheIdsFileAppliesItAndRecordsTheDecisions) {
     std::vector<LoadProblem> problems;
     ASSERT_NE(SceneLoading::LoadNow("AdsDemo", LoadMode::Replace, &problems), nullptr)
         << (problems.empty() ? "" : problems.front().ToString());
-    ASSERT_TRUE(w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded; }));
+    ASSERT_TRUE(w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded.Get(); }));
     EXPECT_EQ(ads::Adds::Instance()->PrefKey, ads::Adds::AdPrefKey::Max) << "the packed file says max";
     EXPECT_FLOAT_EQ(ads::ZebTimer::Instance()->TimeToEnd, 45.0f);
     EXPECT_FALSE(ads::AdsProvider::IdsMatched) << "the packed file brings a new interstitial id";

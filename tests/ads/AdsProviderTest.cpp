@@ -22,7 +22,13 @@ namespace {
 
 class AdsProviderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { NewRun(); }
+    // A fresh run (a new world: the framework's statics start afresh) with
+    // known built-in identifiers; the server stays.
+    void NewRun() {
+        f.reset();
+        w.reset();
+        w = std::make_unique<AdsWorld>();
         AddIds::AppLovinBannerId = "b000000000000001";
         AddIds::AppLovinBanner2Id = "b000000000000002";
         AddIds::AppLovinInterstitialId = "i000000000000001";
@@ -35,7 +41,7 @@ protected:
     Framework& Run(const std::string& url) {
         AddIds::JsonLink = url;
         f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
-        EXPECT_TRUE(w.FramesUntil([] { return AdsProvider::Is_JsonLoaded; }));
+        EXPECT_TRUE(w->FramesUntil([] { return AdsProvider::Is_JsonLoaded.Get(); }));
         return *f;
     }
     // Serves `body` and runs the provider on it.
@@ -61,7 +67,7 @@ protected:
     }
 
     TestHttpServer server;  // outlives the client, so its connections close first
-    AdsWorld w;
+    std::unique_ptr<AdsWorld> w;
     std::unique_ptr<Framework> f;
 };
 
@@ -87,7 +93,7 @@ TEST_F(AdsProviderTest, ASuccessfulFileIsAppliedToIdsAndSettings) {
     EXPECT_FLOAT_EQ(fw.timer->CoolDownTime, 12.0f);
     EXPECT_FLOAT_EQ(fw.timer->tempTime, 91.0f) << "refilled, doubled in P50";
     EXPECT_TRUE(AdsProvider::IdsMatched);
-    EXPECT_TRUE(w.world.log().Has("MatchedTrue"));
+    EXPECT_TRUE(w->world.log().Has("MatchedTrue"));
     EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << "same ids: no reload";
     EXPECT_EQ(fw.provider->AddidsFromScript,
               (std::vector<std::string>{"b000000000000001", "i000000000000001", "r000000000000001", "a00000001"}));
@@ -148,12 +154,10 @@ TEST_F(AdsProviderTest, AnIdentifierMissingFromTheEntryIsNotMatchedAndReloadsBot
         {R"({"ad_provider": "max"})", 0b1111, false},
     };
     for (const auto& c : cases) {
-        adstest::ResetFramework();
-        SetUp();
-        f.reset();
+        NewRun();
         auto& fw = RunBody(std::string(R"({"Android": [)") + c.entry + "]}");
         EXPECT_EQ(AdsProvider::IdsMatched, c.matched) << c.entry;
-        EXPECT_TRUE(w.world.log().Has(c.matched ? "MatchedTrue" : "MatchedFalse")) << c.entry;
+        EXPECT_TRUE(w->world.log().Has(c.matched ? "MatchedTrue" : "MatchedFalse")) << c.entry;
         ASSERT_EQ(fw.provider->AddidsFromjson.size(), 4u) << c.entry;
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(fw.provider->AddidsFromjson[i].has_value(), ((c.missing >> i) & 1u) == 0) << c.entry << " at " << i;
@@ -161,15 +165,15 @@ TEST_F(AdsProviderTest, AnIdentifierMissingFromTheEntryIsNotMatchedAndReloadsBot
         EXPECT_EQ(TraceCount("lp.LoadAds"), c.matched ? 0 : 1) << c.entry;
         ExpectBuiltInIdsKept();
         Destroy(fw.root);
-        w.world.Frame();
-        w.world.log().Clear();
+        w->world.Frame();
+        w->world.log().Clear();
     }
 }
 
 TEST_F(AdsProviderTest, NewIdsReloadBothAdaptersMaxFirst) {
     RunBody(R"({"Android": [{"AppLovinInterstitialId": "i0000000000000ff"}]})");
     EXPECT_FALSE(AdsProvider::IdsMatched);
-    EXPECT_TRUE(w.world.log().Has("MatchedFalse"));
+    EXPECT_TRUE(w->world.log().Has("MatchedFalse"));
     ASSERT_GE(adstest::Trace().size(), 2u);
     EXPECT_EQ(adstest::Trace()[0], "max.LoadAds");
     EXPECT_EQ(adstest::Trace()[1], "lp.LoadAds");
@@ -196,14 +200,13 @@ TEST_F(AdsProviderTest, AZeroMissingOrNonNumericIntervalStopsTheTimerAndIgnoresT
                                {R"({"TimeInSec": "-5", "CoolDownTime": "9"})", true},
                                {R"({"TimeInSec": "20", "CoolDownTime": "9"})", false}};
     for (const auto& c : cases) {
-        adstest::ResetFramework();
-        f.reset();
+        NewRun();
         RunBody(std::string(R"({"Android": [)") + c.entry + "]}");
         EXPECT_EQ(f->timer->Stop, c.stopped) << c.entry;
         EXPECT_FLOAT_EQ(f->timer->CoolDownTime, c.stopped ? 1.0f : 9.0f) << c.entry;
         EXPECT_FLOAT_EQ(f->timer->TimeToEnd, c.stopped ? 60.0f : 20.0f) << c.entry;
         Destroy(f->root);
-        w.world.Frame();
+        w->world.Frame();
     }
 }
 
@@ -225,21 +228,19 @@ TEST_F(AdsProviderTest, FailedDownloadsKeepBuiltInIdsSwitchInHouseOffAndStillFin
     HttpSettings settings;
     settings.connectTimeoutSeconds = 1.0;
     settings.totalTimeoutSeconds = 0.5;
-    w.http.SetSettings(settings);
     for (const auto& url : cases) {
-        adstest::ResetFramework();
-        SetUp();
-        f.reset();
+        NewRun();
+        w->http.SetSettings(settings);
         auto& fw = Run(url);
         EXPECT_TRUE(AdsProvider::Is_JsonLoaded) << url;
         EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::Yes) << url;
         ExpectBuiltInIdsKept();
-        EXPECT_EQ(w.world.log().ErrorCount(), 0u) << url << ": nothing is logged";
+        EXPECT_EQ(w->world.log().ErrorCount(), 0u) << url << ": nothing is logged";
         EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << url;
-        EXPECT_EQ(w.http.ActiveCount(), 0u);
+        EXPECT_EQ(w->http.ActiveCount(), 0u);
         Destroy(fw.root);
-        w.world.Frame();
-        w.world.log().Clear();
+        w->world.Frame();
+        w->world.log().Clear();
     }
 }
 
@@ -255,27 +256,25 @@ TEST_F(AdsProviderTest, RepliesWithoutUsableEntriesKeepBuiltInIdsLogAnErrorAndSt
         {R"({"Android": ["r1", 5, null]})", R"(has no entry in "Android")"},
     };
     for (const auto& [body, message] : cases) {
-        adstest::ResetFramework();
-        SetUp();
-        f.reset();
-        w.world.log().Clear();
+        NewRun();
+        w->world.log().Clear();
         auto& fw = RunBody(body);
         EXPECT_TRUE(AdsProvider::Is_JsonLoaded) << body;
-        EXPECT_TRUE(w.world.log().HasContaining(message)) << body;
+        EXPECT_TRUE(w->world.log().HasContaining(message)) << body;
         EXPECT_EQ(fw.adds->DisableInhouse, Adds::Status::Yes) << body;
         EXPECT_FALSE(AdsProvider::IdsMatched) << body;
         EXPECT_TRUE(fw.provider->AddidsFromjson.empty()) << body;
         ExpectBuiltInIdsKept();
         EXPECT_EQ(TraceCount("max.LoadAds") + TraceCount("lp.LoadAds"), 0) << body;
         Destroy(fw.root);
-        w.world.Frame();
+        w->world.Frame();
     }
 }
 
 TEST_F(AdsProviderTest, EntriesThatAreNotObjectsAreSkippedWithAnErrorAndTheOthersApply) {
     RunBody(R"({"Android": [7, {"AppLovinBannerId": "b000000000000001", "AppLovinInterstitialId": "i000000000000001",
         "AppLovinRVId": "r000000000000001", "IronSourceAppKey": "a00000001", "ad_miss_count": "1"}]})");
-    EXPECT_TRUE(w.world.log().HasContaining(R"("Android" entry 0 is not an object)"));
+    EXPECT_TRUE(w->world.log().HasContaining(R"("Android" entry 0 is not an object)"));
     EXPECT_EQ(Adds::AdsMissCount, 1);
     EXPECT_TRUE(AdsProvider::IdsMatched);
 }
@@ -283,11 +282,11 @@ TEST_F(AdsProviderTest, EntriesThatAreNotObjectsAreSkippedWithAnErrorAndTheOther
 TEST_F(AdsProviderTest, AnEmptyAddressMeansNoDownloadInHouseOffAndNeverLoaded) {
     AddIds::JsonLink = "";
     f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
-    w.world.Frames(30);
+    w->world.Frames(30);
     EXPECT_FALSE(AdsProvider::Is_JsonLoaded);
     EXPECT_EQ(f->adds->DisableInhouse, Adds::Status::Yes);
     EXPECT_EQ(f->provider->AddidsFromScript.size(), 4u);
-    EXPECT_EQ(w.http.ActiveCount(), 0u);
+    EXPECT_EQ(w->http.ActiveCount(), 0u);
 }
 
 TEST_F(AdsProviderTest, AFileAddressIsFetchedTheSameWay) {
@@ -320,7 +319,6 @@ TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
     settings.connectTimeoutSeconds = 1.0;
     settings.totalTimeoutSeconds = 0.5;
     settings.maxBodyBytes = 1024;
-    w.http.SetSettings(settings);
     struct Case {
         std::string url;
         const char* outcome;
@@ -339,9 +337,8 @@ TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        adstest::ResetFramework();
-        SetUp();
-        f.reset();
+        NewRun();
+        w->http.SetSettings(settings);
         ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(events));
         auto& fw = Run(c.url);
         AnalyticsSink::Current().CloseEventsFile();
@@ -363,7 +360,7 @@ TEST_F(AdsProviderTest, EveryOutcomeOfTheDownloadIsWrittenToTheEventsFile) {
         if (c.status) EXPECT_EQ(r["status"], c.status);
         else EXPECT_FALSE(r.contains("status"));
         Destroy(fw.root);
-        w.world.Frame();
+        w->world.Frame();
     }
 }
 
@@ -373,7 +370,7 @@ TEST_F(AdsProviderTest, AnEmptyAddressIsWrittenToTheEventsFileAsNotRequested) {
     ASSERT_TRUE(AnalyticsSink::Current().SetEventsFile(events));
     AddIds::JsonLink = "";
     f = std::make_unique<Framework>(adstest::FrameworkOptions{.withProvider = true});
-    w.world.Frames(3);
+    w->world.Frames(3);
     AnalyticsSink::Current().CloseEventsFile();
     const auto records = AdIdsRecords(events);
     ASSERT_EQ(records.size(), 1u);

@@ -108,20 +108,11 @@ public:
     void ShowTutorial() override { Trace().push_back("banner.ShowTutorial"); }
 };
 
-// Per-run statics back to a fresh start, and the identifiers back to the
-// build configuration.
-inline void ResetFramework() {
-    ads::Adds::ResetRunState();
-    ads::AddsCalling::ResetRunState();
-    ads::AdsProvider::ResetRunState();
-    ads::AddIds::Reload();
-    Trace().clear();
-}
-
-// A test world (with the standard services of a run) and short names for
-// the services the framework uses.
+// A test world (with the standard services of a run and the ad framework's;
+// the framework's statics start afresh in it) and short names for the
+// services the framework uses.
 struct AdsWorld {
-    explicit AdsWorld(double fps = 60.0) : world(fps) { ResetFramework(); }
+    explicit AdsWorld(double fps = 60.0) : world(fps) { Trace().clear(); }
 
     // Runs frames until `done` holds or `wallSeconds` of wall-clock time
     // passed (a safety net for network tests, not a timing check).

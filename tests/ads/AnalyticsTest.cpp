@@ -154,7 +154,7 @@ TEST(AnalyticsSecrets, TheTenjinKeyTheKeystorePasswordAndTheSdkKeysNeverReachThe
     AdsWorld w;
     adstest::Framework f(adstest::FrameworkOptions{.withProvider = true});
     SceneObject::Create("Tenjin").AddComponent<TenjinAnalytics>();
-    w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded; });
+    w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded.Get(); });
     w.world.Seconds(1.0);
     ASSERT_FALSE(ads::AddIds::KeyPass.empty());
     ASSERT_FALSE(ads::AddIds::TenjinSdkId.empty());

@@ -22,14 +22,12 @@ namespace {
 class GetRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = AdsConfig::Current();
-        AdsConfig config = saved;
+        // The world's own configuration: it ends with the world.
+        AdsConfig& config = w.world.engine().Service<AdsConfig>();
         config.ipEchoUrl = server.Url("/");
         config.geoLookupUrl = server.Url("/geo/");
-        AdsConfig::SetCurrent(config);
         server.ServeText("/", "203.0.113.7\n");
     }
-    void TearDown() override { AdsConfig::SetCurrent(saved); }
     void Answer(const std::string& body) { server.ServeText("/geo/203.0.113.7/json/", body, "application/json"); }
     // Runs the lookup to its end (both requests done, the routine over).
     void RunLookup() {
@@ -40,7 +38,6 @@ protected:
 
     TestHttpServer server;
     AdsWorld w;
-    AdsConfig saved;
     GetRegion* region = nullptr;
 };
 
@@ -148,9 +145,8 @@ TEST_F(GetRegionTest, TheOutcomeIsWrittenToTheEventsFile) {
 }
 
 TEST_F(GetRegionTest, AnUnreachableEchoServiceIsAFailedLookup) {
-    AdsConfig config = AdsConfig::Current();
-    config.ipEchoUrl = "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/";
-    AdsConfig::SetCurrent(config);
+    w.world.engine().Service<AdsConfig>().ipEchoUrl =
+        "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/";
     RunLookup();
     EXPECT_TRUE(w.world.log().Has("Failed to get IP address"));
 }

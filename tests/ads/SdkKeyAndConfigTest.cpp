@@ -29,9 +29,9 @@ TEST(AdsConfigTest, TheShippedConfigurationHoldsIdsOfTheExpectedForms) {
     EXPECT_EQ(AddIds::KeyPass.size(), 15u);
     EXPECT_EQ(AddIds::Version, "1.0.1");
     EXPECT_EQ(AddIds::Bundle, 2);
-    EXPECT_NE(AddIds::KeyPath.find("/1Keystore/"), std::string::npos);
-    EXPECT_EQ(AddIds::JsonLink.rfind("file://", 0), 0u);
-    EXPECT_EQ(AddIds::JsonLink.find("{assets}"), std::string::npos) << "the asset root is filled in";
+    EXPECT_NE(AddIds::KeyPath->find("/1Keystore/"), std::string::npos);
+    EXPECT_EQ(AddIds::JsonLink->rfind("file://", 0), 0u);
+    EXPECT_EQ(AddIds::JsonLink->find("{assets}"), std::string::npos) << "the asset root is filled in";
     EXPECT_TRUE(Matches(ads::Adds::AdmobAppId, "ca-app-pub-[0-9]{16}~[0-9]{10}"));
     EXPECT_EQ(ads::AddsCalling::TestAppId(), ads::Adds::AdmobAppId);
     ASSERT_EQ(SdkKeyManager::Sdk_Keys().size(), 4u);

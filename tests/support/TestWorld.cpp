@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/run/RunServices.h"
 
@@ -21,6 +22,12 @@ TempDir::~TempDir() {
 }
 
 namespace {
+// Filled before main by the program's LayerServices objects, read only after.
+std::vector<LayerServices::Installer>& LayerInstallers() {
+    static std::vector<LayerServices::Installer> installers;
+    return installers;
+}
+
 std::string MakeDataDir() {
     char tmpl[] = "/tmp/tavrel-data-XXXXXX";
     const char* p = mkdtemp(tmpl);
@@ -28,11 +35,14 @@ std::string MakeDataDir() {
 }
 }  // namespace
 
+LayerServices::LayerServices(Installer installer) { LayerInstallers().push_back(installer); }
+
 TestWorld::TestWorld(double fps) : dataDir_(MakeDataDir()), frameTime_(1.0 / fps) {
     platform::RunServiceOptions services;
     services.dataFolder = dataDir_;
     services.seed = 0;
     platform::InstallRunServices(engine_, services);
+    for (LayerServices::Installer install : LayerInstallers()) install(engine_);
     platform::Time::SetTimeScale(1.0f);
     platform::Log::Enabled(true);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A test world: a fresh engine on a manual clock with the standard services
-// of a run (InstallRunServices: a temporary data folder, random seed 0, ...),
-// and a capture of the log. Build scenes from JSON text, run frames, read the
-// log.
+// of a run (InstallRunServices: a temporary data folder, random seed 0, ...)
+// and those of the layers the test program links (LayerServices), and a
+// capture of the log. Build scenes from JSON text, run frames, read the log.
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -10,6 +10,18 @@
 #include "platform/core/SceneLoading.h"
 
 namespace testsupport {
+
+// The services of a layer above platform/ (the ad framework's:
+// ads::InstallAdsServices), installed in every world of a test program after
+// the run services, as the `tavrel` run does. A program that links the layer
+// registers its installer once, with a namespace-scope object in its own
+// support code (tests/ads/AdsLayerServices.cpp,
+// tests/game/GameLayerServices.cpp); the platform tests register none.
+class LayerServices {
+public:
+    using Installer = void (*)(platform::Engine&);
+    explicit LayerServices(Installer installer);
+};
 
 class TestWorld {
 public:

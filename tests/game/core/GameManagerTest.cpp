@@ -194,8 +194,6 @@ TEST_F(Root, AdsAsksTheAdFrameworkWhenThereIsOneAndIsSilentWithoutIt) {
     SceneObject::Create("ZebAds").AddComponent<ads::AddsCalling>();
     root.Adds();
     EXPECT_EQ(ads::Adds::AdsMissCount, 1) << "the request reached the framework's interstitial gate";
-    ads::Adds::ResetRunState();
-    ads::AddsCalling::ResetRunState();
 }
 
 TEST(SingletonTest, CreatesAKeptObjectOnFirstUse) {
