@@ -9,7 +9,11 @@ namespace platform {
 
 bool SetLanguage::ApplyLanguage() {
     if (Localization::SetLanguage(language)) return true;
-    Log::Warning("SetLanguage on '" + GetSceneObject().GetName() + "': no language '" + language + "'");
+    // A language without a table would leave the texts in whatever language
+    // ran before; the default is the one every term is written in.
+    Log::Warning("SetLanguage on '" + GetSceneObject().GetName() + "': no language '" + language + "', using " +
+                 Localization::kDefaultLanguage);
+    Localization::SetLanguage(Localization::kDefaultLanguage);
     return false;
 }
 

@@ -56,6 +56,20 @@ TEST(Localization, SwitchingLanguageUpdatesEnabledBoundTexts) {
     EXPECT_EQ(hidden->GetComponent<Text>()->text, "Siguiente");
 }
 
+TEST(Localization, AButtonWithAnUnknownLanguageFallsBackToTheDefaultWithAWarning) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "Title", "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "Next"}]},
+        {"name": "KlingonBtn", "components": [{"type": "SetLanguage", "language": "tlh"}]}]})");
+    ASSERT_TRUE(Localization::SetLanguage("Spanish"));
+    ASSERT_EQ(world.engine().FindSceneObject("Title")->GetComponent<Text>()->text, "Siguiente");
+
+    EXPECT_FALSE(world.engine().FindSceneObject("KlingonBtn")->GetComponent<SetLanguage>()->ApplyLanguage());
+    EXPECT_EQ(Localization::GetLanguage(), "English");
+    EXPECT_EQ(world.engine().FindSceneObject("Title")->GetComponent<Text>()->text, "Next");
+    EXPECT_EQ(world.log().Count("SetLanguage on 'KlingonBtn': no language 'tlh', using English"), 1u);
+}
+
 TEST(Localization, ANewEngineStartsInTheDefaultLanguage) {
     {
         testsupport::TestWorld world;
