@@ -87,6 +87,11 @@ bool ValidateTile(const NavigationData& d, const NavigationTile& t, std::string&
             const std::uint8_t* tri = &t.detailTriangles[(m[2] + k) * 4];
             for (int c = 0; c < 3; ++c)
                 if (tri[c] >= m[1]) return error = where + "a detail triangle vertex is out of range", false;
+            // Detour's nearest-point search takes an edge from every detail
+            // triangle and reads through a null pointer when none qualifies,
+            // which is what a triangle with a repeated corner gives it.
+            if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+                return error = where + "a detail triangle repeats a corner", false;
         }
     }
     return true;
