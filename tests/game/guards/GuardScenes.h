@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 namespace guardtest {
 
@@ -20,11 +21,13 @@ inline std::string Floor() {
 }
 
 // The player fighter at `position` (JSON) facing +z.
-inline std::string PlayerObject(const std::string& position = "[0, 0, -6]", const std::string& healthFields = "") {
+// `extraComponents`: more component entries, each followed by a comma.
+inline std::string PlayerObject(const std::string& position = "[0, 0, -6]", const std::string& healthFields = "",
+                                const std::string& extraComponents = "") {
     return R"({"name": "Player", "tag": "Player", "layer": "Player", "position": )" + position + R"(, "components": [
         {"type": "PhysicsBody", "isKinematic": true, "useGravity": false},
         {"type": "CapsuleCollider", "center": [0, 1.0, 0], "radius": 0.3, "height": 1.8},
-        {"type": "Animator", "controller": "Player"},
+        {"type": "Animator", "controller": "Player"}, )" + extraComponents + R"(
         {"type": "CharacterHealth", "IsPlayer": true)" + healthFields + R"(},
         {"type": "CombatMechanics", "m_HitBox": "Player/HitBox", "layerMask": ["Enemy"]},
         {"type": "StealthKill", "TriggerTags": ["Guard"], "playerPos": [0, 0, -0.8]}],
@@ -63,9 +66,15 @@ inline std::string GuardObject(const std::string& name, const std::string& posit
 
 inline std::string Scene(const std::string& objects) { return R"({"objects": [)" + Floor() + "," + objects + "]}"; }
 
+// `object`: a root object's name, or "Root/child/path".
 template <class T>
-T* On(const char* object) {
-    platform::SceneObject* go = platform::Engine::Current().FindSceneObject(object);
+T* On(const std::string& object) {
+    const auto slash = object.find('/');
+    platform::SceneObject* go = platform::Engine::Current().FindSceneObject(object.substr(0, slash));
+    if (go && slash != std::string::npos) {
+        platform::Transform* child = go->GetTransform().Find(object.substr(slash + 1));
+        go = child ? &child->GetSceneObject() : nullptr;
+    }
     return go ? go->GetComponent<T>() : nullptr;
 }
 
