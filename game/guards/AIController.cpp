@@ -87,7 +87,9 @@ void AIController::Update() {
         a->speed = speed;
     }
 
-    arrived_ = a->RemainingDistance() <= a->stoppingDistance;
+    // Before the agent has planned toward its target it reads 0 remaining;
+    // that is not an arrival (it would start an attack from across the room).
+    arrived_ = a->HasTarget() && !a->IsPathPending() && a->RemainingDistance() <= a->stoppingDistance;
     if (AIGroundMechanics* ground = character.Get()) {
         ground->Move(arrived_ ? platform::Vector3(0.0f) : a->DesiredVelocity(), false, false);
     }
