@@ -77,7 +77,7 @@ TEST_F(Combat, AHitReactsShowsTheNumberPausesBothFightersAndShakesTheCamera) {
     EXPECT_EQ(guard->EnemyAnim.Get(), On<platform::Animator>("Player"));
 
     world.Frames(2);
-    EXPECT_TRUE(InState("Guard", "Hit1") || On<platform::Animator>("Guard")->NextStateInfo(0).IsName("Hit1"));
+    EXPECT_TRUE(InOrEntering("Guard", "Hit1"));
     world.Seconds(0.15);  // past the 0.1 s hit pause
     EXPECT_FLOAT_EQ(On<platform::Animator>("Guard")->speed, 1.0f);
     EXPECT_FLOAT_EQ(On<platform::Animator>("Player")->speed, 1.0f);
@@ -109,7 +109,7 @@ TEST_F(Combat, HealthExactlyAtMinimumKillsAndTheBodyGoesThreeSecondsLater) {
     EXPECT_TRUE(guard->IsDead);
     EXPECT_EQ(deaths, 1);
     world.Frames(2);
-    EXPECT_TRUE(InState("Guard", "Dead") || On<platform::Animator>("Guard")->NextStateInfo(0).IsName("Dead"));
+    EXPECT_TRUE(InOrEntering("Guard", "Dead"));
     guard->Damage(HitFrom("Player", 50));  // the dead ignore hits
     EXPECT_FLOAT_EQ(guard->currentHealth, 5);
     world.Seconds(2.7);
@@ -142,7 +142,7 @@ TEST_F(Combat, AttackStartsTheComboOnlyWhenFreeAndFacesTheNearestOpponent) {
     combat->AttackInput = false;
     EXPECT_NEAR(animator->GetTransform().GetEulerAngles().y, 0.0f, 0.5f);  // turned to the guard ahead
     world.Frames(3);
-    EXPECT_TRUE(InState("Player", "Attack1") || animator->NextStateInfo(0).IsName("Attack1"));
+    EXPECT_TRUE(InOrEntering("Player", "Attack1"));
 }
 
 // Presses of the player's attack: one frame each, at normalised times of Attack1.

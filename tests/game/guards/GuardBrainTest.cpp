@@ -106,7 +106,7 @@ TEST(GuardBrain, ChasesTheSeenPlayerAndAttacksOnArrival) {
     bool attacked = false;
     for (int i = 0; i < 60 * 15 && !attacked; ++i) {
         world.Frame();
-        attacked = InState("Guard", "Attack1") || On<platform::Animator>("Guard")->NextStateInfo(0).IsName("Attack1");
+        attacked = InOrEntering("Guard", "Attack1");
     }
     EXPECT_TRUE(attacked);
     EXPECT_EQ(brain->target.Get(), &On<platform::Animator>("Player")->GetTransform());
@@ -175,8 +175,8 @@ TEST_F(Takedown, PressingAlignsBothPlaysThePairStopsAndKillsTheGuardAndItsDeathE
     EXPECT_TRUE(game::UIManager::Instance()->IsFocus());
 
     world.Frames(2);
-    EXPECT_TRUE(InState("Guard", "NeckBreakVictim") || On<platform::Animator>("Guard")->NextStateInfo(0).IsName("NeckBreakVictim"));
-    EXPECT_TRUE(InState("Player", "NeckBreakAttacker") || player->NextStateInfo(0).IsName("NeckBreakAttacker"));
+    EXPECT_TRUE(InOrEntering("Guard", "NeckBreakVictim"));
+    EXPECT_TRUE(InOrEntering("Player", "NeckBreakAttacker"));
     world.Seconds(4.8);
     EXPECT_EQ(deaths, 0);
     world.Seconds(0.3);

@@ -83,4 +83,10 @@ inline bool InState(const char* object, const char* state) {
     return a && a->CurrentStateInfo(0).IsName(state);
 }
 
+// Playing `state`, or cross-fading into it.
+inline bool InOrEntering(const char* object, const char* state) {
+    auto* a = On<platform::Animator>(object);
+    return a && (a->CurrentStateInfo(0).IsName(state) || a->NextStateInfo(0).IsName(state));
+}
+
 }  // namespace guardtest

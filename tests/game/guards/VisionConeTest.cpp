@@ -55,14 +55,14 @@ TEST(VisionCone, FirstSightingScreamsOnceAndDetectionNeverClears) {
     testsupport::TestWorld world;
     world.Load(Scene(RootObject() + "," + PlayerObject("[0, 0, 6]") + "," + StandingGuard()));
     world.Frames(3);
-    EXPECT_TRUE(InState("Guard", "Scream"));
+    EXPECT_TRUE(InOrEntering("Guard", "Scream"));
     auto* fov = On<game::FieldOfView>("Guard");
     ASSERT_TRUE(fov->Detect);
     // Out of sight again: still detected, no second scream.
     On<platform::Animator>("Player")->GetTransform().SetPosition({0, 0, -8});
     world.Seconds(2.0);
     EXPECT_TRUE(fov->Detect);
-    EXPECT_FALSE(InState("Guard", "Scream"));
+    EXPECT_FALSE(InOrEntering("Guard", "Scream"));
 }
 
 TEST(VisionCone, ConeMeshHasOneVertexPerRayPlusTheOriginAndHidesOnDetection) {
