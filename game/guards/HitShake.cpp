@@ -1,5 +1,7 @@
 #include "game/guards/HitShake.h"
 
+#include "game/player/CameraShake.h"
+
 namespace game {
 
 namespace {
@@ -19,7 +21,11 @@ void HitShake::ClearHandler(void* context) {
 }
 
 void HitShake::StartShake(float amount, float seconds) {
-    if (g_handler) g_handler(g_context, amount, seconds);
+    if (g_handler) {
+        g_handler(g_context, amount, seconds);
+        return;
+    }
+    if (auto shake = CameraShake::Instance()) shake->StartShake(amount, seconds);
 }
 
 }  // namespace game

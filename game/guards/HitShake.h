@@ -1,7 +1,7 @@
 #pragma once
-// Where a landed hit asks for its camera shake. The camera's shake component
-// registers itself here when it exists; until then a request goes nowhere
-// (tests register a handler to see it). One handler at a time.
+// Where a landed hit asks for its camera shake: the scene's CameraShake, or
+// a handler set here instead (tests observe the request through one). One
+// handler at a time.
 namespace game {
 
 class HitShake {
