@@ -1,6 +1,7 @@
 #include "game/player/ControllerInputManager.h"
 #include "platform/core/Reflection.h"
 
+#include "game/guards/CombatMechanics.h"
 #include "game/player/CameraManager.h"
 #include "game/player/GroundMechanics.h"
 #include "platform/core/SceneObject.h"
@@ -26,7 +27,7 @@ void ControllerInputManager::Start() {
         }
     }
     m_Character = platform::Ref<GroundMechanics>(GetSceneObject().GetComponent<GroundMechanics>());
-    // The combat component joins here (AttackInput, Attack()) once fighting exists.
+    m_CombatMechanics = platform::Ref<CombatMechanics>(GetSceneObject().GetComponent<CombatMechanics>());
 
     horizontalAxis_ = platform::Input::AxisId("Horizontal");
     verticalAxis_ = platform::Input::AxisId("Vertical");
@@ -65,6 +66,11 @@ void ControllerInputManager::Update() {
     if (!m_Run) m_Move *= 0.5f;
 
     if (character) character->Move(m_Move, m_Jump, roll, m_Crouch);
+    // The attack flag holds only in the frame of the press.
+    if (CombatMechanics* combat = m_CombatMechanics.Get()) {
+        combat->AttackInput = Attack;
+        combat->Attack();
+    }
     m_Jump = false;
 }
 

@@ -17,6 +17,7 @@
 
 namespace game {
 
+class CombatMechanics;
 class GroundMechanics;
 
 class ControllerInputManager : public platform::Component {
@@ -38,6 +39,7 @@ public:
     bool roll = false;
     bool Attack = false;
     platform::Ref<GroundMechanics> m_Character;
+    platform::Ref<CombatMechanics> m_CombatMechanics;  // optional; gets the attack button
 
     void Start() override;
     void Update() override;
