@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,8 @@ struct LanguageTables {
     bool scanned = false;
     std::vector<std::string> names;  // sorted
     std::map<std::string, std::unique_ptr<Table>, std::less<>> loaded;
+    // Terms already reported as missing (each is reported once per engine).
+    std::set<std::string, std::less<>> missingReported;
 };
 
 LanguageState::LanguageState() : tables(std::make_unique<LanguageTables>()) {}
@@ -161,6 +164,11 @@ bool Localization::TryGetTranslation(const std::string& term, std::string& out, 
 std::string Localization::GetTranslation(const std::string& term, bool fixForRtl) {
     std::string out;
     if (TryGetTranslation(term, out, fixForRtl)) return out;
+    // The key stands in for the text (never an empty text); a missing term
+    // is reported once, not on every lookup.
+    if (AllTables().missingReported.insert(term).second)
+        Log::Warning("Localization: no text for the term \"" + term + "\" in " + State().current + " or " +
+                     kDefaultLanguage + "; showing the term itself");
     return term;
 }
 

@@ -6,7 +6,7 @@
 //    "terms": {"Mission Complete": "...", ...}}
 // Languages are named as their file (case-sensitive) or by their code.
 // Lookup: the current language's table, then the default language's
-// ("English"), then the term itself. Right-to-left languages are shaped and
+// ("English"), then the term itself (reported once per term as a warning). Right-to-left languages are shaped and
 // reordered for display (RtlShaper) when looked up with fixForRtl.
 // The current language and the table cache belong to the engine (a new
 // engine starts at the default language); each table is read once per

@@ -101,3 +101,20 @@ TEST(RtlShaper, RightToLeftTranslationsAreShapedForDisplay) {
     EXPECT_NE(Localization::GetTranslation("Next"), raw);
     EXPECT_EQ(Localization::GetTranslation("Next", false), raw);
 }
+
+TEST(Localization, AMissingTermShowsItsKeyAndIsReportedOncePerTerm) {
+    testsupport::TestWorld world;
+    ASSERT_TRUE(Localization::SetLanguage("Spanish"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Localization::GetTranslation("Cell.Unknown"), "Cell.Unknown");
+        EXPECT_EQ(Localization::GetTranslation("Yard.Unknown", false), "Yard.Unknown");
+    }
+    EXPECT_EQ(world.log().CountContaining("\"Cell.Unknown\""), 1u);
+    EXPECT_EQ(world.log().CountContaining("\"Yard.Unknown\""), 1u);
+    // Found terms and TryGetTranslation (whose caller handles the miss) report nothing.
+    std::string out;
+    EXPECT_FALSE(Localization::TryGetTranslation("Tower.Unknown", out));
+    EXPECT_EQ(Localization::GetTranslation("Next"), Localization::GetTranslation("Next"));
+    EXPECT_EQ(world.log().CountContaining("Tower.Unknown"), 0u);
+    EXPECT_EQ(world.log().CountContaining("\"Next\""), 0u);
+}
