@@ -48,9 +48,6 @@ public:
     void EndDialogue();
 
     bool IsDialoging() const { return isDialoging; }
-    // The speaker of the current dialogue (nullptr when none).
-    HumanoidBehavior* Speaker() const { return m_Character.Get(); }
-    const platform::VirtualCamera* CurrentFocus() const { return Focus.Get(); }
     std::size_t LinesLeft() const { return AllDialogues.size(); }
 
     void Awake() override;

@@ -263,6 +263,31 @@ TEST_F(DialogueRun, ADialogueStartedWhileOneRunsReplacesItWithoutEndingIt) {
     EXPECT_FALSE(manager->IsDialoging());
 }
 
+TEST_F(DialogueRun, AnEndEventThatStartsTheNextDialogueLeavesTheNextOneRunning) {
+    Load(R"(, {"name": "Reply", "components": [{"type": "DialogueTrigger", "dialogues": )" +
+         DialogueRecord(R"({"sentences": "Restart", "TriggerEvents": [)" + Note("reply") + "]}", "reply end",
+                        R"(, "IsPlayer": true, "Focus": "TalkCam2")") +
+         R"(}]}, {"name": "Chain", "components": [{"type": "DialogueTrigger", "dialogues": )" +
+         DialogueRecord(R"({"sentences": "Next"})", "chain end",
+                        R"(, "Human": "Warden", "Focus": "TalkCam")") +
+         "}]}");
+    // The warden's end event starts the player's reply.
+    Trigger("Chain").dialogues.DialogueEndEvent.AddListener(
+        [this] { Trigger("Reply").TriggerDialogue(); });
+    Trigger("Chain").TriggerDialogue();
+    manager->DisplayNextSentence();
+    EXPECT_EQ(LineWitness::Notes(), (std::vector<std::string>{"default:warden|Next", "chain end|Next",
+                                                             "reply|Restart"}));
+    EXPECT_TRUE(manager->IsDialoging());
+    EXPECT_EQ(Shown("Name"), "Ryn");
+    EXPECT_FALSE(CanControl()) << "the reply keeps the controls";
+    EXPECT_FALSE(talkCam->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(talkCam2->GetSceneObject().ActiveSelf());
+    manager->DisplayNextSentence();
+    EXPECT_EQ(LineWitness::Count("reply end"), 1);
+    EXPECT_TRUE(CanControl());
+}
+
 TEST_F(DialogueRun, ADialogueWithNoLinesEndsAtOnceAndAdvancingAgainRepeatsTheEnd) {
     Load(R"(, {"name": "Silent", "components": [{"type": "DialogueTrigger", "dialogues": )" +
          DialogueRecord("", "silent end", R"(, "Human": "Warden", "Focus": "TalkCam2")") + "}]}");
@@ -297,6 +322,20 @@ TEST_F(DialogueRun, WithoutAFocusCameraNothingStartsAndAdvancingBeforeAnyDialogu
     EXPECT_FALSE(HudFocus());
     EXPECT_EQ(Shown("Name"), "");
     EXPECT_EQ(Shown("Line"), "");
+}
+
+TEST(DialogueTriggerAlone, WithoutADialogueManagerTriggeringIsAnErrorAndNothingElse) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [{"name": "Cam", "components": [{"type": "VirtualCamera"}]},
+        {"name": "Lonely", "components": [{"type": "DialogueTrigger", "dialogues": {"Focus": "Cam",
+            "dialogue": [{"sentences": "Next"}]}}]}]})");
+    // Taken before the first frame: inactive objects are not found.
+    auto* cam = world.engine().FindSceneObject("Cam")->GetComponent<VirtualCamera>();
+    world.Frame();
+    EXPECT_FALSE(cam->GetSceneObject().ActiveSelf()) << "the focus camera starts off";
+    world.engine().FindSceneObject("Lonely")->GetComponent<DialogueTrigger>()->TriggerDialogue();
+    EXPECT_EQ(world.log().Count("DialogueTrigger Lonely: no DialogueManager in the scene"), 1u);
+    EXPECT_FALSE(cam->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(DialogueRun, AMissingTermShowsItsKeyAndWarnsOnceAcrossRuns) {
