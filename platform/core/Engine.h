@@ -97,6 +97,10 @@ public:
     std::int64_t FrameCount() const { return clock_.FrameCount(); }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // The diagnostic log switch of this engine's run (Log::Enabled): one
+    // run switching its log off leaves other engines' lines alone.
+    bool LogEnabled() const { return logEnabled_; }
+    void SetLogEnabled(bool enabled) { logEnabled_ = enabled; }
     bool IsMobilePlatform() const { return mobilePlatform_; }
     void SetMobilePlatform(bool mobile) { mobilePlatform_ = mobile; }
 
@@ -238,6 +242,7 @@ private:
     DestructionQueue destruction_;
     int targetFrameRate_ = -1;
     bool mobilePlatform_ = false;
+    bool logEnabled_ = true;
     bool quitRequested_ = false;
 
     Services services_;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/Engine.h"
+
 namespace platform {
 namespace {
 
@@ -35,7 +37,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    const bool enabled = s.enabled.load(std::memory_order_relaxed);
+    const bool enabled = IsEnabled();
     // Sinks may log from other threads (the analytics dependency check); the
     // lock keeps the sink list stable while a line is written.
     std::lock_guard lock(s.mutex);
@@ -48,8 +50,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::Enabled(bool enabled) { State().enabled.store(enabled); }
-bool Log::IsEnabled() { return State().enabled.load(); }
+void Log::Enabled(bool enabled) {
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->SetLogEnabled(enabled);
+    } else {
+        State().enabled.store(enabled);
+    }
+}
+
+bool Log::IsEnabled() {
+    if (const Engine* engine = Engine::CurrentOrNull()) return engine->LogEnabled();
+    return State().enabled.load(std::memory_order_relaxed);
+}
 
 void Log::AddSink(ILogSink* sink) {
     LogState& s = State();

@@ -31,7 +31,9 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Switches diagnostic output off (or back on) for the whole process.
+    // Switches diagnostic output off (or back on) for the current engine's run
+    // (every engine starts with it on); with no current engine, for lines
+    // written outside any engine (start-up, other threads).
     static void Enabled(bool enabled);
     static bool IsEnabled();
 

@@ -116,6 +116,35 @@ TEST(EngineOwnership, StaticFacadesReadTheEngineThatRunsTheFrame) {
     EXPECT_NEAR(pb.scaledTimeSeen, 0.02, 1e-9);
 }
 
+// Lines that reach a sink which stays quiet while the log is switched off.
+class QuietWhenOff final : public ILogSink {
+public:
+    std::vector<std::string> lines;
+    void Write(LogLevel, std::string_view text, bool) override { lines.emplace_back(text); }
+};
+
+// The ad framework switches its run's log off; another engine's run (and what
+// is logged outside any engine) keeps its lines.
+TEST(EngineOwnership, SwitchingTheLogOffSilencesOnlyTheEngineThatDidIt) {
+    QuietWhenOff sink;
+    Log::AddSink(&sink);
+    {
+        Engine a;  // a new engine is its thread's current one
+        Log::Enabled(false);
+        Log::Info("from a");
+        {
+            Engine b;
+            EXPECT_TRUE(Log::IsEnabled());
+            Log::Info("from b");
+        }
+        EXPECT_FALSE(Log::IsEnabled());
+        Log::Info("from a again");
+    }
+    Log::Info("outside");
+    Log::RemoveSink(&sink);
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{"from b", "outside"}));
+}
+
 // Using an object of one engine through another is refused, never silent: an
 // assertion in debug builds, an error naming both engines in release builds.
 TEST(EngineOwnership, UsingAnObjectThroughAnotherEngineIsRefused) {
