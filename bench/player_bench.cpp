@@ -31,7 +31,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         // 8 m apart: each walks a circle of about 2.5 m radius on its own patch.
         const Vector3 at(static_cast<float>(i % side) * 8.0f, 0.0f, static_cast<float>(i / side) * 8.0f);
-        if (!SceneLoader::Instantiate("Player", at, kQuaternionIdentity)) {
+        if (!SceneLoader::CopyTemplate("Player", at, kQuaternionIdentity)) {
             state.SkipWithError("the Player template did not load");
             return;
         }

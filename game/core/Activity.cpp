@@ -20,7 +20,7 @@ void Activity::OnEnable() {
     // The player may have been pinned by a cutscene or takedown; the activity hands it back to physics.
     if (auto root = GameManager::Instance())
         if (auto* player = root->Player.Get())
-            if (auto* body = player->GetSceneObject().GetComponent<platform::PhysicsBody>()) body->isKinematic = false;
+            if (auto* body = player->GetSceneObject().GetComponent<platform::PhysicsBody>()) body->kinematic = false;
     if (Objective) UI->Showinfo(*Objective);
     StartRoutine(InitAfterDelay());
 }

@@ -32,7 +32,7 @@ void Fading::DoFading(FadingMode Mode, float Speed, float wait) {
 
 platform::Routine Fading::Fade(FadingMode mode, float speed, float wait) {
     platform::UiGroup& overlay = *Fader;
-    overlay.blocksRaycasts = true;
+    overlay.blocksPointer = true;
     overlay.SetAlpha(mode == FadingMode::FadeOut ? 1.0f : 0.0f);
     overlay.GetSceneObject().SetActive(true);
     co_await platform::RealSeconds(wait);
@@ -46,7 +46,7 @@ platform::Routine Fading::Fade(FadingMode mode, float speed, float wait) {
     }
     if (!Fader) co_return;
     Fader->SetAlpha(target);
-    Fader->blocksRaycasts = false;
+    Fader->blocksPointer = false;
     OnFadeEnd.Invoke();
 }
 

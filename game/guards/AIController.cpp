@@ -26,7 +26,7 @@ platform::Transform* PlayerTransform() {
 
 void AIController::Start() {
     platform::SceneObject& go = GetSceneObject();
-    platform::NavigationAgent* a = go.GetComponentInChildren<platform::NavigationAgent>(true);
+    platform::NavigationAgent* a = go.GetInChildren<platform::NavigationAgent>(true);
     agent = platform::Ref<platform::NavigationAgent>(a);
     if (a) {
         a->GetSceneObject().SetActive(true);

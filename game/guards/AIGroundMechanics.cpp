@@ -37,7 +37,7 @@ void AIGroundMechanics::Start() {
     platform::SceneObject& go = GetSceneObject();
     m_Animator = platform::Ref<platform::Animator>(go.GetComponent<platform::Animator>());
     m_PhysicsBody = platform::Ref<platform::PhysicsBody>(go.GetComponent<platform::PhysicsBody>());
-    m_Grounder = platform::Ref<platform::GrounderIK>(go.GetComponentInChildren<platform::GrounderIK>(true));
+    m_Grounder = platform::Ref<platform::GrounderIK>(go.GetInChildren<platform::GrounderIK>(true));
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
     m_OrigGroundCheckOffsetDistance = m_GroundCheckDistanceOffset;
     ready_ = m_Animator.Get() && m_PhysicsBody.Get();
@@ -46,7 +46,7 @@ void AIGroundMechanics::Start() {
                                "\" needs an Animator and a PhysicsBody: the guard stands");
         return;
     }
-    m_PhysicsBody->useGravity = true;
+    m_PhysicsBody->affectedByGravity = true;
     m_PhysicsBody->constraints = platform::PhysicsBodyConstraints::FreezeRotation;
     if (!m_Grounder.Get())
         platform::Log::Warning("AIGroundMechanics on \"" + go.GetName() + "\" has no foot placement (GrounderIK) child");
@@ -61,8 +61,8 @@ void AIGroundMechanics::Move(Vector3 move, bool jump, bool interaction) {
     if (!ready_) return;
     platform::PhysicsBody& rb = *m_PhysicsBody;
     // Scripted interactions hold the body where the animation puts it.
-    rb.isKinematic = interaction;
-    rb.useGravity = !interaction;
+    rb.kinematic = interaction;
+    rb.affectedByGravity = !interaction;
 
     if (glm::length(move) > 1.0f) move = glm::normalize(move);
     platform::Transform& tr = GetTransform();

@@ -15,7 +15,7 @@ void HitBox::Start() {
     UpdateBox();
     DefaulRadius = Sphereradius;
     if (platform::Application::IsMobilePlatform()) Debuging = false;
-    OwnHurtBox = GetSceneObject().GetComponentInParent<IDamageAble>();
+    OwnHurtBox = GetSceneObject().GetInParents<IDamageAble>();
     overlaps_.reserve(8);
     if (!OwnHurtBox) {
         platform::Log::Warning("HitBox on \"" + GetSceneObject().GetName() +
@@ -54,7 +54,7 @@ void HitBox::FixedUpdate() {
         // A victim may be destroyed by an earlier hit of this step.
         platform::Collider* c = overlaps_[i];
         if (!c || !c->IsAlive()) continue;
-        IDamageAble* target = c->GetSceneObject().GetComponentInParent<IDamageAble>();
+        IDamageAble* target = c->GetSceneObject().GetInParents<IDamageAble>();
         if (target && target != OwnHurtBox) target->Damage(hitData);
     }
 }

@@ -73,9 +73,9 @@ void StealthKill::ExecuteOffered() { Excute(offered_.Get()); }
 void StealthKill::Excute(platform::Transform* zone) {
     if (!zone) return;
     platform::SceneObject& zoneObject = zone->GetSceneObject();
-    EnemyAnim = platform::Ref<platform::Animator>(zoneObject.GetComponentInParent<platform::Animator>());
-    characterHealth = platform::Ref<CharacterHealth>(zoneObject.GetComponentInParent<CharacterHealth>());
-    if (AIController* ai = zoneObject.GetComponentInParent<AIController>()) ai->StopAgent();
+    EnemyAnim = platform::Ref<platform::Animator>(zoneObject.GetInParents<platform::Animator>());
+    characterHealth = platform::Ref<CharacterHealth>(zoneObject.GetInParents<CharacterHealth>());
+    if (AIController* ai = zoneObject.GetInParents<AIController>()) ai->StopAgent();
 
     zoneObject.SetActive(false);
     if (UIManager* hud = Hud()) {

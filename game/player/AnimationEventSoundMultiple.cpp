@@ -6,7 +6,7 @@
 namespace game {
 
 void AnimationEventSoundMultiple::FindReceiver() {
-    Recivier = platform::Ref<AnimationEventSound>(GetSceneObject().GetComponentInChildren<AnimationEventSound>());
+    Recivier = platform::Ref<AnimationEventSound>(GetSceneObject().GetInChildren<AnimationEventSound>());
 }
 
 void AnimationEventSoundMultiple::Start() { FindReceiver(); }

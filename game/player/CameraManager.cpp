@@ -7,7 +7,7 @@
 #include "game/player/ControllerInputManager.h"
 #include "platform/camera/CameraService.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiPointer.h"
 
 namespace game {
 
@@ -152,7 +152,7 @@ CameraManager::FingerStart CameraManager::StartOf(const Touch& touch) {
         // stick or a button stays theirs even once it leaves them.
         FingerStart start;
         start.fingerId = touch.fingerId;
-        start.onInterface = platform::EventSystem::IsPointerOverUI(touch.position);
+        start.onInterface = platform::UiPointer::IsPointerOverUI(touch.position);
         start.inStickArea = !(touch.position.x > platform::Camera::ScreenSize().x / kTouchAreaDivisor);
         if (!slot) return start;  // more fingers than tracked: judged by this frame alone
         *slot = start;
@@ -172,7 +172,7 @@ void CameraManager::TouchInput() {
     for (int i = 0; i < count; ++i) {
         const Touch touch = platform::Input::GetTouch(i);
         const FingerStart start = StartOf(touch);
-        if (start.onInterface || platform::EventSystem::IsPointerOverUI(touch.position)) continue;
+        if (start.onInterface || platform::UiPointer::IsPointerOverUI(touch.position)) continue;
         if (touch.phase == TouchStage::Ended) {
             SetInputs(0.0f, 0.0f);
         } else if (touch.phase == TouchStage::Moved && !start.inStickArea &&

@@ -40,8 +40,8 @@ void GroundMechanics::Start() {
     platform::SceneObject& go = GetSceneObject();
     m_Animator = platform::Ref<platform::Animator>(go.GetComponent<platform::Animator>());
     m_PhysicsBody = platform::Ref<platform::PhysicsBody>(go.GetComponent<platform::PhysicsBody>());
-    m_Grounder = platform::Ref<platform::GrounderIK>(go.GetComponentInChildren<platform::GrounderIK>());
-    m_PhysicsBody->useGravity = true;
+    m_Grounder = platform::Ref<platform::GrounderIK>(go.GetInChildren<platform::GrounderIK>());
+    m_PhysicsBody->affectedByGravity = true;
     m_PhysicsBody->constraints = platform::PhysicsBodyConstraints::FreezeRotation;
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
     m_OrigGroundCheckOffsetDistance = m_GroundCheckDistanceOffset;

@@ -6,7 +6,7 @@ namespace game {
 void SecurityCardHandler::InstantiateCard() {
     const platform::Transform& at = *CardPos;
     if (!SecurityCard) platform::ThrowMissingReference(typeid(platform::Template), false);
-    platform::SceneLoader::Instantiate(*SecurityCard, at.GetPosition(), at.GetRotation());
+    platform::SceneLoader::CopyTemplate(*SecurityCard, at.GetPosition(), at.GetRotation());
 }
 
 void SecurityCardHandler::Describe(platform::TypeBuilder<SecurityCardHandler>& t) {

@@ -33,9 +33,9 @@ void SecurityCode::OpenCodePanel() {
     if (!CodeOptionsTxt) platform::ThrowMissingReference(typeid(platform::Template), false);
     for (const CodeOptions& option : SecurityCodeOptions) {
         platform::SceneObject* line =
-            platform::SceneLoader::Instantiate(*CodeOptionsTxt, area.GetPosition(), area.GetRotation(), &area);
+            platform::SceneLoader::CopyTemplate(*CodeOptionsTxt, area.GetPosition(), area.GetRotation(), &area);
         if (!line) continue;  // the template's problems are logged
-        platform::Text* text = line->GetComponentInChildren<platform::Text>(true);
+        platform::Text* text = line->GetInChildren<platform::Text>(true);
         if (!text) continue;
         text->SetText(option.Code);
         Txt = platform::Ref<platform::Text>(text);

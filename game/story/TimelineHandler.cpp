@@ -27,7 +27,7 @@ void TimelineHandler::IsTimeLine(bool timeline) {
     }
     // The grounder may also sit on a child of the character (a rig object).
     platform::GrounderIK* ground = grounder.Get();
-    if (!ground) ground = GetSceneObject().GetComponentInChildren<platform::GrounderIK>(true);
+    if (!ground) ground = GetSceneObject().GetInChildren<platform::GrounderIK>(true);
     if (ground) ground->SetEnabled(!timeline);
 }
 

@@ -24,7 +24,7 @@ void TimelineManager::Init() {
     LIK = nullptr;
     if (platform::Animator* player = GameManager::Instance()->Player.Get()) {
         Player = player->GetSceneObject().GetComponent<TimelineHandler>();
-        LIK = player->GetSceneObject().GetComponentInChildren<platform::LookAtIK>(true);
+        LIK = player->GetSceneObject().GetInChildren<platform::LookAtIK>(true);
     }
     SkipButtonHandler(false);
 }
@@ -55,7 +55,7 @@ void TimelineManager::isTimeLine(bool status) {
     UIManager::Instance()->Focus(status);
     LIK = nullptr;
     if (platform::Animator* player = GameManager::Instance()->Player.Get())
-        LIK = player->GetSceneObject().GetComponentInChildren<platform::LookAtIK>(true);
+        LIK = player->GetSceneObject().GetInChildren<platform::LookAtIK>(true);
     if (platform::LookAtIK* lookAt = LIK.Get()) lookAt->SetEnabled(!status);
 }
 

@@ -542,7 +542,7 @@ std::vector<LoadProblem> SceneLoader::Build(const Json& doc, const std::string& 
     return b.problems;
 }
 
-SceneObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+SceneObject* SceneLoader::CopyTemplate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
                                      Transform* parent) {
     Engine& engine = parent ? parent->GetSceneObject().GetEngine() : Engine::Current();
     Scene& staging = engine.CreateStagingScene("(instantiate)");
@@ -564,7 +564,7 @@ SceneObject* SceneLoader::Instantiate(const Template& tmpl, const Vector3& posit
     return root;
 }
 
-SceneObject* SceneLoader::Instantiate(const std::string& templateName, const Vector3& position,
+SceneObject* SceneLoader::CopyTemplate(const std::string& templateName, const Vector3& position,
                                      const Quaternion& rotation, Transform* parent) {
     std::string error;
     auto tmpl = Assets::Load<Template>(templateName, error);
@@ -572,7 +572,7 @@ SceneObject* SceneLoader::Instantiate(const std::string& templateName, const Vec
         Log::Error("Cannot instantiate template '" + templateName + "': " + error);
         return nullptr;
     }
-    return Instantiate(*tmpl, position, rotation, parent);
+    return CopyTemplate(*tmpl, position, rotation, parent);
 }
 
 }  // namespace platform

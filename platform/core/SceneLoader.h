@@ -75,9 +75,9 @@ public:
     // Instantiates a template into the active scene (or under `parent`), at a
     // world pose, active and awoken. Logs the problems and returns nullptr when
     // the template is invalid.
-    static SceneObject* Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+    static SceneObject* CopyTemplate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent = nullptr);
-    static SceneObject* Instantiate(const std::string& templateName, const Vector3& position,
+    static SceneObject* CopyTemplate(const std::string& templateName, const Vector3& position,
                                    const Quaternion& rotation, Transform* parent = nullptr);
 };
 

@@ -69,11 +69,11 @@ public:
         return out;
     }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetInChildren(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInParent() const;
+    T* GetInParents() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -103,28 +103,28 @@ private:
 namespace platform {
 
 template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::GetInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy_)
         if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->Children()) {
-        if (T* t = child->GetSceneObject().GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->GetSceneObject().GetInChildren<T>(includeInactive)) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetAllInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (includeInactive || activeInHierarchy_) out = GetComponents<T>();
     for (Transform* child : transform_->Children()) {
-        auto more = child->GetSceneObject().GetComponentsInChildren<T>(includeInactive);
+        auto more = child->GetSceneObject().GetAllInChildren<T>(includeInactive);
         out.insert(out.end(), more.begin(), more.end());
     }
     return out;
 }
 
 template <class T>
-T* SceneObject::GetComponentInParent() const {
+T* SceneObject::GetInParents() const {
     for (Transform* t = transform_; t; t = t->GetParent()) {
         if (T* c = t->GetSceneObject().GetComponent<T>()) return c;
     }

@@ -28,7 +28,7 @@ float MaxAbs(const Vector3& v) { return std::max(std::abs(v.x), std::max(std::ab
 bool IsStatic(const Collider& c) {
     for (const Transform* t = &c.GetTransform(); t; t = t->GetParent()) {
         if (auto* body = t->GetSceneObject().GetComponent<PhysicsBody>(); body && body->IsEnabled())
-            return body->isKinematic;
+            return body->kinematic;
     }
     return true;
 }

@@ -145,8 +145,8 @@ void PhysicsBody::Describe(TypeBuilder<PhysicsBody>& t) {
     t.Field("mass", &PhysicsBody::mass);
     t.Field("drag", &PhysicsBody::drag);
     t.Field("angularDrag", &PhysicsBody::angularDrag);
-    t.Field("useGravity", &PhysicsBody::useGravity);
-    t.Field("isKinematic", &PhysicsBody::isKinematic);
+    t.Field("affectedByGravity", &PhysicsBody::affectedByGravity);
+    t.Field("kinematic", &PhysicsBody::kinematic);
     t.Field("constraints", &PhysicsBody::constraints);
     t.Field("interpolation", &PhysicsBody::interpolation);
     t.FieldWith("velocity", [](PhysicsBody& b, const Json& j, ReadContext& ctx) {

@@ -83,8 +83,8 @@ public:
     float mass = 1.0f;          // kilograms; values below 1e-7 count as 1e-7
     float drag = 0.0f;          // linear damping per second (≥ 0): v ×= 1 / (1 + drag × step)
     float angularDrag = 0.05f;  // the same for the angular velocity
-    bool useGravity = true;
-    bool isKinematic = false;
+    bool affectedByGravity = true;
+    bool kinematic = false;
     PhysicsBodyConstraints constraints = PhysicsBodyConstraints::None;
     PhysicsBodyInterpolation interpolation = PhysicsBodyInterpolation::None;
 

@@ -362,7 +362,7 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
     PhysicsBody& body = *b.body;
     btRigidBody& rb = *b.rigid;
     const float mass = std::max(std::isfinite(body.mass) ? body.mass : 1.0f, 1e-7f);
-    const bool kinematic = body.isKinematic;
+    const bool kinematic = body.kinematic;
     if (mass != b.appliedMass || kinematic != b.appliedKinematic || !b.inWorld) {
         if (kinematic) {
             rb.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -386,7 +386,7 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
         b.appliedMass = mass;
         b.appliedKinematic = kinematic;
     }
-    const Vector3 g = (body.useGravity && !kinematic) ? gravity_ : Vector3(0.0f);
+    const Vector3 g = (body.affectedByGravity && !kinematic) ? gravity_ : Vector3(0.0f);
     if (g != b.appliedGravityVector) {
         rb.setGravity(ToBt(g));
         b.appliedGravityVector = g;

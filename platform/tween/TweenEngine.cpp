@@ -74,7 +74,7 @@ Vector4 Read(const TweenRecord& r) {
         case TweenKind::TextColor: return FromColor(static_cast<Text*>(r.subject)->color);
         case TweenKind::TextAlpha: return {static_cast<Text*>(r.subject)->color.a, 0, 0, 0};
         case TweenKind::AnchorPos: {
-            const Vector2 p = static_cast<UiRect*>(r.subject)->anchoredPosition;
+            const Vector2 p = static_cast<UiRect*>(r.subject)->offsetFromAnchor;
             return {p.x, p.y, 0, 0};
         }
         case TweenKind::SliderValue: return {static_cast<Slider*>(r.subject)->GetValue(), 0, 0, 0};
@@ -108,7 +108,7 @@ void Write(const TweenRecord& r, const Vector4& v) {
         case TweenKind::ImageAlpha: static_cast<Image*>(r.subject)->color.a = v.x; break;
         case TweenKind::TextColor: static_cast<Text*>(r.subject)->color = ToColor(v); break;
         case TweenKind::TextAlpha: static_cast<Text*>(r.subject)->color.a = v.x; break;
-        case TweenKind::AnchorPos: static_cast<UiRect*>(r.subject)->anchoredPosition = Vector2(v.x, v.y); break;
+        case TweenKind::AnchorPos: static_cast<UiRect*>(r.subject)->offsetFromAnchor = Vector2(v.x, v.y); break;
         case TweenKind::SliderValue: static_cast<Slider*>(r.subject)->SetValue(v.x); break;
         case TweenKind::Text:
         case TweenKind::Sequence:

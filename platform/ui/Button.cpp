@@ -10,7 +10,7 @@ bool Button::Click() {
 }
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.Base<Selectable>().Field("onClick", &Button::onClick).Method("Click", &Button::Click);
+    t.Base<UiControl>().Field("onClick", &Button::onClick).Method("Click", &Button::Click);
 }
 
 }  // namespace platform

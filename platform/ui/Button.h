@@ -2,11 +2,11 @@
 // A push button. `onClick` holds the listeners bound in the scene plus
 // run-time listeners added by code (AddListener).
 #include "platform/core/SceneEvent.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/UiControl.h"
 
 namespace platform {
 
-class Button : public Selectable {
+class Button : public UiControl {
 public:
     SceneEvent<> onClick;
 

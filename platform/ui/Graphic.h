@@ -2,7 +2,7 @@
 // Base of visible interface elements (Image, Text): a colour and whether the
 // element is a target of pointer hit tests. An element counts for hit tests
 // when it is active and enabled, raycastTarget is set and its groups block
-// raycasts (see EventSystem).
+// raycasts (see UiPointer).
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
 #include "platform/core/SceneObject.h"

@@ -41,10 +41,10 @@ void RatioFitter::Apply() {
             Vector2 size{parent.x, parent.x / aspectRatio};
             if ((fit && size.y > parent.y) || (!fit && size.y < parent.y)) size = {parent.y * aspectRatio, parent.y};
             // Centred in the parent, anchors spanning it.
-            rt->anchorMin = {0.0f, 0.0f};
-            rt->anchorMax = {1.0f, 1.0f};
-            rt->anchoredPosition = {0.0f, 0.0f};
-            rt->sizeDelta = size - parent;
+            rt->minAnchor = {0.0f, 0.0f};
+            rt->maxAnchor = {1.0f, 1.0f};
+            rt->offsetFromAnchor = {0.0f, 0.0f};
+            rt->sizeAdjust = size - parent;
             break;
         }
         case AspectMode::None:

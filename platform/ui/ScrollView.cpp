@@ -48,7 +48,7 @@ void ScrollView::SetNormalizedPosition(const Vector2& position) {
         const float wanted = sp.view.Min()[a] - t * std::max(room, 0.0f);
         const float delta = wanted - sp.content.Min()[a];
         if (delta != 0.0f) {
-            c.anchoredPosition[a] += delta;
+            c.offsetFromAnchor[a] += delta;
             moved = true;
         }
     }

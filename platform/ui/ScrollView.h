@@ -20,7 +20,7 @@ public:
     SceneEvent<> onValueChanged;
 
     Vector2 GetNormalizedPosition() const;
-    // Clamped to 0..1; moves content (anchoredPosition) accordingly.
+    // Clamped to 0..1; moves content (offsetFromAnchor) accordingly.
     void SetNormalizedPosition(const Vector2& position);
     float GetHorizontalNormalizedPosition() const { return GetNormalizedPosition().x; }
     float GetVerticalNormalizedPosition() const { return GetNormalizedPosition().y; }

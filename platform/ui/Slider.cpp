@@ -40,7 +40,7 @@ void Slider::SetMaxValue(float v) {
 }
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
-    t.Base<Selectable>()
+    t.Base<UiControl>()
         .Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)

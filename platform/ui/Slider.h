@@ -2,11 +2,11 @@
 // A value between minValue and maxValue. Setting the value clamps it (and
 // rounds it when wholeNumbers) and fires onValueChanged when it changed.
 #include "platform/core/SceneEvent.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/UiControl.h"
 
 namespace platform {
 
-class Slider : public Selectable {
+class Slider : public UiControl {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;

@@ -16,7 +16,7 @@ bool Toggle::Click() {
 }
 
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
-    t.Base<Selectable>()
+    t.Base<UiControl>()
         .FieldWith(
             "isOn", [](Toggle& s, const Json& j, ReadContext& ctx) { ReadField(s.isOn_, j, ctx); },
             [](const Toggle& s) { return s.IsOn(); })

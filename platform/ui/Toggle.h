@@ -2,11 +2,11 @@
 // An on/off switch; a click flips it (when it can be used) and fires
 // onValueChanged with the new state.
 #include "platform/core/SceneEvent.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/UiControl.h"
 
 namespace platform {
 
-class Toggle : public Selectable {
+class Toggle : public UiControl {
 public:
     SceneEvent<bool> onValueChanged;
 

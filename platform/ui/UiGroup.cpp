@@ -22,7 +22,7 @@ GroupState UiGroup::Combined(const SceneObject& object) {
             if (!g) continue;
             s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             s.interactable = s.interactable && g->interactable;
-            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+            s.blocksPointer = s.blocksPointer && g->blocksPointer;
             stop = stop || g->ignoreParentGroups;
         }
         if (stop) break;
@@ -33,7 +33,7 @@ GroupState UiGroup::Combined(const SceneObject& object) {
 void UiGroup::Describe(TypeBuilder<UiGroup>& t) {
     t.Field("alpha", &UiGroup::alpha)
         .Field("interactable", &UiGroup::interactable)
-        .Field("blocksRaycasts", &UiGroup::blocksRaycasts)
+        .Field("blocksPointer", &UiGroup::blocksPointer)
         .Field("ignoreParentGroups", &UiGroup::ignoreParentGroups)
         .Method("SetAlpha", &UiGroup::SetAlpha);
 }

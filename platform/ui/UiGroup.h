@@ -3,7 +3,7 @@
 //
 // Effective values combine the enabled groups from the element up to the
 // first group with ignoreParentGroups (inclusive): alphas multiply,
-// interactable and blocksRaycasts are true only when every such group says so.
+// interactable and blocksPointer are true only when every such group says so.
 // Disabled group components take no part.
 #include "platform/core/Component.h"
 #include "platform/core/Describe.h"
@@ -17,14 +17,14 @@ class SceneObject;
 struct GroupState {
     float alpha = 1.0f;  // 0..1
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
 };
 
 class UiGroup : public Component {
 public:
     float alpha = 1.0f;  // 0..1 (set values are clamped)
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksPointer = true;
     bool ignoreParentGroups = false;
 
     float GetAlpha() const { return alpha; }

@@ -12,7 +12,7 @@ std::string UiPress::ByPath(const std::string& path) {
     if (!engine) return "no engine is running";
     SceneObject* go = engine->FindSceneObject(path);
     if (!go) return "no active object at '" + path + "'";
-    Selectable* target = go->GetComponent<Button>();
+    UiControl* target = go->GetComponent<Button>();
     if (!target) target = go->GetComponent<Toggle>();
     if (!target) return "the object '" + path + "' has no Button";
     if (!target->IsEnabled()) return "the button at '" + path + "' is disabled";

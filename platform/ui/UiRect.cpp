@@ -34,11 +34,11 @@ Rect UiRect::CanvasRect() const {
         const Vector2 size = c->CanvasSize();
         parent = Rect{0.0f, 0.0f, size.x, size.y};
     }
-    const Vector2 aMin = parent.Min() + parent.Size() * anchorMin;
-    const Vector2 aMax = parent.Min() + parent.Size() * anchorMax;
-    const Vector2 size = (aMax - aMin) + sizeDelta;
+    const Vector2 aMin = parent.Min() + parent.Size() * minAnchor;
+    const Vector2 aMax = parent.Min() + parent.Size() * maxAnchor;
+    const Vector2 size = (aMax - aMin) + sizeAdjust;
     const Vector2 reference = aMin + (aMax - aMin) * pivot;
-    const Vector2 min = reference + anchoredPosition - size * pivot;
+    const Vector2 min = reference + offsetFromAnchor - size * pivot;
     return Rect{min.x, min.y, size.x, size.y};
 }
 
@@ -60,10 +60,10 @@ Rect UiRect::WorldRect() const {
 }
 
 void UiRect::StretchToParent() {
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    anchoredPosition = {0.0f, 0.0f};
-    sizeDelta = {0.0f, 0.0f};
+    minAnchor = {0.0f, 0.0f};
+    maxAnchor = {1.0f, 1.0f};
+    offsetFromAnchor = {0.0f, 0.0f};
+    sizeAdjust = {0.0f, 0.0f};
 }
 
 void UiRect::SetSizeWithCurrentAnchors(bool horizontal, float size) {
@@ -71,16 +71,16 @@ void UiRect::SetSizeWithCurrentAnchors(bool horizontal, float size) {
     if (UiRect* p = ParentRect()) parent = p->CanvasRect();
     else if (Canvas* c = RootCanvas()) parent = Rect{0, 0, c->CanvasSize().x, c->CanvasSize().y};
     const int axis = horizontal ? 0 : 1;
-    const float span = parent.Size()[axis] * (anchorMax[axis] - anchorMin[axis]);
-    sizeDelta[axis] = size - span;
+    const float span = parent.Size()[axis] * (maxAnchor[axis] - minAnchor[axis]);
+    sizeAdjust[axis] = size - span;
 }
 
 void UiRect::Describe(TypeBuilder<UiRect>& t) {
-    t.Field("anchorMin", &UiRect::anchorMin)
-        .Field("anchorMax", &UiRect::anchorMax)
+    t.Field("minAnchor", &UiRect::minAnchor)
+        .Field("maxAnchor", &UiRect::maxAnchor)
         .Field("pivot", &UiRect::pivot)
-        .Field("anchoredPosition", &UiRect::anchoredPosition)
-        .Field("sizeDelta", &UiRect::sizeDelta)
+        .Field("offsetFromAnchor", &UiRect::offsetFromAnchor)
+        .Field("sizeAdjust", &UiRect::sizeAdjust)
         .Method("StretchToParent", &UiRect::StretchToParent);
 }
 

@@ -3,12 +3,12 @@
 //
 // The element's rectangle is placed inside its parent's rectangle (the
 // nearest ancestor with a UiRect; a root Canvas uses the screen):
-//   anchorMin/anchorMax  0..1 fractions of the parent rectangle; equal
+//   minAnchor/maxAnchor  0..1 fractions of the parent rectangle; equal
 //                        anchors pin a point, different ones stretch.
-//   sizeDelta            size in canvas units added to the anchor span
+//   sizeAdjust            size in canvas units added to the anchor span
 //                        (the plain size when the anchors meet).
-//   pivot                0..1 point of the element that anchoredPosition moves.
-//   anchoredPosition     offset of the pivot from the anchor reference point
+//   pivot                0..1 point of the element that offsetFromAnchor moves.
+//   offsetFromAnchor     offset of the pivot from the anchor reference point
 //                        (the pivot-weighted point of the anchor span), canvas units.
 // Canvas units are reference pixels; the canvas scale factor turns them into
 // screen pixels (see Canvas). Transform scale and rotation are not part of
@@ -25,11 +25,11 @@ class Canvas;
 
 class UiRect : public Component {
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 minAnchor{0.5f, 0.5f};
+    Vector2 maxAnchor{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{0.0f, 0.0f};
-    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 offsetFromAnchor{0.0f, 0.0f};
+    Vector2 sizeAdjust{100.0f, 100.0f};
 
     // The rectangle in the parent's local canvas units, relative to the
     // parent's bottom-left corner.

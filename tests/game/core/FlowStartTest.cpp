@@ -52,7 +52,7 @@ TEST_P(HudAndFadeInit, InitialiseOnceAndFadeOutOnLoad) {
     EXPECT_LT(hud.ControlsGroup->GetAlpha(), 0.05f) << "Init starts the controls' fade-in from 0";
     EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f);
-    EXPECT_TRUE(Overlay().blocksRaycasts);
+    EXPECT_TRUE(Overlay().blocksPointer);
     world.Seconds(0.9);
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f) << "one second of cover";
     world.Seconds(1.2);

@@ -156,7 +156,7 @@ TEST_F(Hud, AFadeOutHoldsTheScreenForTheWaitInRealTimeThenClearsAndReportsOnce) 
     game::Fading::Instance()->DoFading(FadingMode::FadeOut, 1.0f, 3.0f);
     EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf());
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f);
-    EXPECT_TRUE(Overlay().blocksRaycasts);
+    EXPECT_TRUE(Overlay().blocksPointer);
     world.Seconds(2.9);
     EXPECT_EQ(Overlay().GetAlpha(), 1.0f);
     world.Seconds(0.6);
@@ -164,7 +164,7 @@ TEST_F(Hud, AFadeOutHoldsTheScreenForTheWaitInRealTimeThenClearsAndReportsOnce) 
     EXPECT_EQ(FlowProbe::Count("fadeEnd"), 0);
     world.Seconds(0.6);
     EXPECT_EQ(Overlay().GetAlpha(), 0.0f);
-    EXPECT_FALSE(Overlay().blocksRaycasts);
+    EXPECT_FALSE(Overlay().blocksPointer);
     EXPECT_EQ(FlowProbe::Count("fadeEnd"), 1);
     EXPECT_TRUE(Overlay().GetSceneObject().ActiveSelf()) << "the overlay stays active";
 }

@@ -133,7 +133,7 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_TRUE(AudioLog::HasPlayed("win"));
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 1) << "completion unlocked the next activity";
     ASSERT_NE(player.GetComponent<PhysicsBody>(), nullptr);
-    EXPECT_FALSE(player.GetComponent<PhysicsBody>()->isKinematic) << "the activity hands the player to physics";
+    EXPECT_FALSE(player.GetComponent<PhysicsBody>()->kinematic) << "the activity hands the player to physics";
 
     // Frozen behind the panel until the player presses next.
     world.Seconds(2.0);

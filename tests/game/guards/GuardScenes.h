@@ -25,7 +25,7 @@ inline std::string Floor() {
 inline std::string PlayerObject(const std::string& position = "[0, 0, -6]", const std::string& healthFields = "",
                                 const std::string& extraComponents = "") {
     return R"({"name": "Player", "tag": "Player", "layer": "Player", "position": )" + position + R"(, "components": [
-        {"type": "PhysicsBody", "isKinematic": true, "useGravity": false},
+        {"type": "PhysicsBody", "kinematic": true, "affectedByGravity": false},
         {"type": "CapsuleCollider", "center": [0, 1.0, 0], "radius": 0.3, "height": 1.8},
         {"type": "Animator", "controller": "Player"}, )" + extraComponents + R"(
         {"type": "CharacterHealth", "IsPlayer": true)" + healthFields + R"(},

@@ -85,7 +85,7 @@ TEST_F(AnimationSounds, ParticlesAreDetachedAndLeftBehindOnlyWhenIndipendant) {
                         {"name": "Dust", "components": [{"type": "ParticleSystem", "main": {"playOnAwake": false}}]}]}]})");
         w.Frame();
         SceneObject& hero = *w.engine().FindSceneObject("Hero");
-        ParticleSystem& dust = *hero.GetComponentInChildren<ParticleSystem>();
+        ParticleSystem& dust = *hero.GetInChildren<ParticleSystem>();
         hero.GetComponent<AnimationEventSound>()->PlaySound("Land");
         EXPECT_TRUE(dust.isPlaying());
         const Vector3 emitted = dust.Position();

@@ -20,7 +20,7 @@
 #include "platform/camera/OrbitCamera.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiPointer.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -181,12 +181,12 @@ TEST_F(CameraRig, TheMiddleMouseDragTurnsTheOrbitAndNoControlStopsIt) {
 
 TEST_F(CameraRig, TouchesTurnTheCameraOnlyOffTheInterfaceAndRightOfTheLeft40Percent) {
     Load("", R"(, {"name": "TouchUi", "components": [{"type": "UiRect"}, {"type": "Canvas", "sortingOrder": 5}],
-        "children": [{"name": "Button", "components": [{"type": "UiRect", "anchorMin": [1, 0], "anchorMax": [1, 0],
-            "anchoredPosition": [-200, 200], "sizeDelta": [180, 180]}, {"type": "Image"}, {"type": "Button"}]}]})");
+        "children": [{"name": "Button", "components": [{"type": "UiRect", "minAnchor": [1, 0], "maxAnchor": [1, 0],
+            "offsetFromAnchor": [-200, 200], "sizeAdjust": [180, 180]}, {"type": "Image"}, {"type": "Button"}]}]})");
     game::GameManager::Instance()->Mobile = true;
     const Vector2 screen = Camera::ScreenSize();
     const Vector2 button(screen.x - 200, 200);
-    ASSERT_TRUE(EventSystem::IsPointerOverUI(button));
+    ASSERT_TRUE(UiPointer::IsPointerOverUI(button));
 
     struct Case {
         const char* what;
@@ -202,7 +202,7 @@ TEST_F(CameraRig, TouchesTurnTheCameraOnlyOffTheInterfaceAndRightOfTheLeft40Perc
     int finger = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_FALSE(EventSystem::IsPointerOverUI(c.to)) << "the swipe ends off the interface";
+        ASSERT_FALSE(UiPointer::IsPointerOverUI(c.to)) << "the swipe ends off the interface";
         ++finger;
         Input::AddTouch(finger, c.from);
         W().Frame();

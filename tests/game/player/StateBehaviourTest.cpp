@@ -41,7 +41,7 @@ protected:
         SceneObject& go = SceneObject::Create("Hero");
         go.GetTransform().SetRotation(Euler(0.0f, 90.0f, 0.0f));  // body forward is world +x
         auto& body = go.AddComponent<PhysicsBody>();
-        body.useGravity = false;
+        body.affectedByGravity = false;
         auto& a = go.AddComponent<Animator>();
         std::vector<LoadProblem> problems;
         a.runtimeAnimatorController = AnimatorController::FromText(kController, "swing.controller.json", problems);

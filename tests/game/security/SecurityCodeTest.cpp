@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> ListedOptions(game::SecurityCode& code) {
         std::vector<std::string> out;
         for (Transform* child : code.AreaToPrintOptions->Children())
-            out.push_back(child->GetSceneObject().GetComponentInChildren<Text>()->GetText());
+            out.push_back(child->GetSceneObject().GetInChildren<Text>()->GetText());
         return out;
     }
     testsupport::TestWorld world;

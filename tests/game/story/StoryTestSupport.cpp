@@ -41,7 +41,7 @@ std::string HudObjects() {
 std::string WalkerObject(const std::string& name, const std::string& tag, const platform::Vector3& p) {
     return fmt::format(R"({{"name": "{}", "tag": "{}", "position": [{}, {}, {}], "components": [
         {{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.5, 1, 0.5]}},
-        {{"type": "PhysicsBody", "isKinematic": true, "useGravity": false}}]}})",
+        {{"type": "PhysicsBody", "kinematic": true, "affectedByGravity": false}}]}})",
                        name, tag, p.x, p.y, p.z);
 }
 

@@ -93,7 +93,7 @@ TEST_F(TriggerVolumes, MakeChildEventCarriesTheEnteringObjectAndLetsItGoOnLeavin
     world.Load(storytest::Scene(storytest::ProbeObject() + "," + R"(
         {"name": "Lift", "position": [0, 0, 0], "components": [
           {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
-          {"type": "PhysicsBody", "isKinematic": true, "useGravity": false},
+          {"type": "PhysicsBody", "kinematic": true, "affectedByGravity": false},
           {"type": "MakeChildEvent", "OnTriggerEnterEvent": [)" + ProbeCall("on") + R"(],
            "OnTriggerExitEvent": [)" + ProbeCall("off") + "]}]}," +
                                 storytest::WalkerObject("Hero", "Player", {10, 0, 0})));

@@ -291,10 +291,10 @@ TEST(SceneFile, TemplatesInstantiateWithOverridesAndLocalReferences) {
     EXPECT_EQ(first->marker->GetSceneObject().GetComponent<Kinds>()->other.Get(), &first->GetSceneObject());
     EXPECT_EQ(second->marker->GetSceneObject().GetComponent<Kinds>()->other.Get(), &second->GetSceneObject());
 
-    SceneObject* spawned = SceneLoader::Instantiate("Pair", Vector3(0, 0, 7), Quaternion(1, 0, 0, 0));
+    SceneObject* spawned = SceneLoader::CopyTemplate("Pair", Vector3(0, 0, 7), Quaternion(1, 0, 0, 0));
     ASSERT_NE(spawned, nullptr);
     EXPECT_TRUE(spawned->ActiveInHierarchy());
     EXPECT_EQ(spawned->GetTransform().Find("Tip")->GetPosition(), Vector3(0, 1, 7));
-    EXPECT_EQ(SceneLoader::Instantiate("../etc/passwd", Vector3(0), Quaternion(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(SceneLoader::CopyTemplate("../etc/passwd", Vector3(0), Quaternion(1, 0, 0, 0)), nullptr);
     Assets::SetRoot(oldRoot);
 }

@@ -116,7 +116,7 @@ TEST(NavigationGeometry, ReadsBoxesSpheresCapsulesAndMeshesInWorldSpace) {
         {"name": "Pill", "position": [0, 0, -10], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 4}]},
         {"name": "Quad", "position": [0, 0, 10], "components": [{"type": "MeshCollider",
             "vertices": [[-1, 0, -1], [1, 0, -1], [1, 0, 1]], "indices": [0, 2, 1]}]},
-        {"name": "Carried", "components": [{"type": "PhysicsBody", "isKinematic": true}],
+        {"name": "Carried", "components": [{"type": "PhysicsBody", "kinematic": true}],
          "children": [{"name": "Plate", "position": [0, -3, 0], "components": [{"type": "BoxCollider"}]}]},
         {"name": "Off", "active": false, "position": [50, 0, 0], "components": [{"type": "BoxCollider"}]}
     ]})");

@@ -34,7 +34,7 @@ TEST(PhysicsBodies, UseGravityOffFloatsAndSetVelocityCarriesOn) {
     testsupport::TestWorld world(50.0);
     SceneObject& ball = Ball("Ball", Vector3(0, 5, 0), 0.5f);
     auto& body = ball.AddComponent<PhysicsBody>();
-    body.useGravity = false;
+    body.affectedByGravity = false;
     body.SetVelocity(Vector3(1, 0, 0));
     world.Frames(50);
     EXPECT_NEAR(ball.GetTransform().GetPosition().x, 1.0f, 1e-3f);
@@ -64,7 +64,7 @@ TEST_P(PhysicsForceModes, ChangeTheVelocityByTheExpectedAmountInOneStep) {
     SceneObject& ball = Ball("Ball", Vector3(0), 0.5f);
     auto& body = ball.AddComponent<PhysicsBody>();
     body.mass = 2.0f;
-    body.useGravity = false;
+    body.affectedByGravity = false;
     body.SetVelocity(Vector3(1, 0, 0));
     world.Frame();
     ASSERT_NEAR(body.GetVelocity().x, 1.0f, 1e-5f);
@@ -125,7 +125,7 @@ TEST(PhysicsBodies, KinematicBodiesIgnoreGravityAndMoveWithMovePosition) {
     testsupport::TestWorld world(50.0);
     SceneObject& lift = Box("Lift", Vector3(0), Vector3(2, 0.2f, 2));
     auto& body = lift.AddComponent<PhysicsBody>();
-    body.isKinematic = true;
+    body.kinematic = true;
     world.Frames(10);
     EXPECT_EQ(lift.GetTransform().GetPosition(), Vector3(0));
     body.MovePosition(Vector3(0, 1, 0));
@@ -135,7 +135,7 @@ TEST(PhysicsBodies, KinematicBodiesIgnoreGravityAndMoveWithMovePosition) {
     EXPECT_NEAR(body.GetPosition().y, 1.0f, 1e-5f);
 
     // Switched to dynamic at run time, it falls.
-    body.isKinematic = false;
+    body.kinematic = false;
     world.Frames(10);
     EXPECT_LT(lift.GetTransform().GetPosition().y, 0.9f);
 }
@@ -144,7 +144,7 @@ TEST(PhysicsBodies, SettingTheTransformOfADynamicBodyTeleportsIt) {
     testsupport::TestWorld world(50.0);
     SceneObject& ball = Ball("Ball", Vector3(0), 0.5f);
     auto& body = ball.AddComponent<PhysicsBody>();
-    body.useGravity = false;
+    body.affectedByGravity = false;
     world.Frame();
     ball.GetTransform().SetPosition(Vector3(3, 0, 0));
     EXPECT_NEAR(body.GetPosition().x, 3.0f, 1e-5f);
@@ -182,7 +182,7 @@ TEST(PhysicsBodies, SceneFilesSetBodyAndColliderFields) {
     world.Load(R"({"objects": [
         {"name": "Crate", "position": [0, 3, 0], "components": [
             {"type": "BoxCollider", "size": [1, 2, 1], "center": [0, 1, 0]},
-            {"type": "PhysicsBody", "mass": 2.5, "useGravity": false,
+            {"type": "PhysicsBody", "mass": 2.5, "affectedByGravity": false,
              "constraints": ["FreezeRotation", "FreezePositionX"], "interpolation": "Interpolate"}]},
         {"name": "Zone", "components": [
             {"type": "SphereCollider", "radius": 2, "isTrigger": true},
@@ -191,7 +191,7 @@ TEST(PhysicsBodies, SceneFilesSetBodyAndColliderFields) {
     ASSERT_NE(crate, nullptr);
     auto* body = crate->GetComponent<PhysicsBody>();
     EXPECT_FLOAT_EQ(body->mass, 2.5f);
-    EXPECT_FALSE(body->useGravity);
+    EXPECT_FALSE(body->affectedByGravity);
     EXPECT_EQ(body->constraints, PhysicsBodyConstraints::FreezeRotation | PhysicsBodyConstraints::FreezePositionX);
     EXPECT_EQ(body->interpolation, PhysicsBodyInterpolation::Interpolate);
     EXPECT_EQ(crate->GetComponent<BoxCollider>()->size, Vector3(1, 2, 1));

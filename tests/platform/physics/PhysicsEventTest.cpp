@@ -57,7 +57,7 @@ TriggerLog& Watch(SceneObject& go, std::vector<std::string>& out) {
 // A kinematic "player" ball that the test moves through its transform.
 SceneObject& Player(const Vector3& at) {
     SceneObject& p = Ball("Player", at, 0.5f);
-    p.AddComponent<PhysicsBody>().isKinematic = true;
+    p.AddComponent<PhysicsBody>().kinematic = true;
     return p;
 }
 
@@ -169,7 +169,7 @@ TEST(PhysicsTriggers, ABodysChildColliderReportsToTheBodyObjectToo) {
     std::vector<std::string> log;
     SceneObject& zone = Box("Zone", Vector3(0), Vector3(2), 0, true);
     auto& guard = SceneObject::Create("Guard");
-    guard.AddComponent<PhysicsBody>().isKinematic = true;
+    guard.AddComponent<PhysicsBody>().kinematic = true;
     guard.GetTransform().SetPosition(Vector3(0, 0, -5));
     SceneObject& hand = Ball("Hand", Vector3(0), 0.2f);
     hand.GetTransform().SetParent(&guard.GetTransform(), false);
@@ -260,7 +260,7 @@ TEST(PhysicsCollisions, KinematicBodiesMovedByTransformPushDynamicOnes) {
     testsupport::TestWorld world(50.0);
     Physics::SetGravity(Vector3(0));
     SceneObject& pusher = Box("Pusher", Vector3(-2, 0, 0), Vector3(1));
-    pusher.AddComponent<PhysicsBody>().isKinematic = true;
+    pusher.AddComponent<PhysicsBody>().kinematic = true;
     SceneObject& crate = Box("Crate", Vector3(0, 0, 0), Vector3(1));
     crate.AddComponent<PhysicsBody>();
     auto& log = crate.AddComponent<CollisionLog>();

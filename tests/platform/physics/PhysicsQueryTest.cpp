@@ -261,7 +261,7 @@ TEST(PhysicsQueries, HitsOnABodyNameItsChildColliderAndTheBodyTransform) {
     testsupport::TestWorld world;
     auto& root = SceneObject::Create("Guard");
     auto& body = root.AddComponent<PhysicsBody>();
-    body.isKinematic = true;
+    body.kinematic = true;
     root.AddComponent<CapsuleCollider>();
     SceneObject& hand = Box("Hand", Vector3(0), Vector3(0.5f), kWallLayer);
     hand.GetTransform().SetParent(&root.GetTransform(), false);

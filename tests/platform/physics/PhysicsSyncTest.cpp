@@ -104,10 +104,10 @@ TEST(PhysicsSync, AKinematicBodyUnderAMovedParentFollowsAndStillBodiesAreNotRead
     testsupport::TestWorld world;
     SceneObject& carrier = SceneObject::Create("Carrier");
     SceneObject& riding = Box("Riding", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
-    riding.AddComponent<PhysicsBody>().isKinematic = true;
+    riding.AddComponent<PhysicsBody>().kinematic = true;
     riding.GetTransform().SetParent(&carrier.GetTransform());
     SceneObject& still = Box("StillBody", Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f));
-    still.AddComponent<PhysicsBody>().isKinematic = true;
+    still.AddComponent<PhysicsBody>().kinematic = true;
     world.Frame();
     const Collider* ridingCollider = riding.GetComponent<BoxCollider>();
     ASSERT_EQ(DownAt(0.0f, 10.0f), ridingCollider);

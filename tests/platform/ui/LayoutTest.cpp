@@ -11,7 +11,7 @@ using namespace platform;
 namespace {
 struct Case {
     const char* name;
-    Vector2 anchorMin, anchorMax, pivot, position, size;
+    Vector2 minAnchor, maxAnchor, pivot, position, size;
     Rect expected;  // canvas units inside a 1000 x 500 parent at (0, 0)
 };
 }  // namespace
@@ -34,11 +34,11 @@ TEST(UiLayout, AnchorsAndPivotsPlaceTheRectangleInsideItsParent) {
         SceneObject& go = SceneObject::Create(c.name);
         go.GetTransform().SetParent(&root.GetTransform());
         auto& rt = go.AddComponent<UiRect>();
-        rt.anchorMin = c.anchorMin;
-        rt.anchorMax = c.anchorMax;
+        rt.minAnchor = c.minAnchor;
+        rt.maxAnchor = c.maxAnchor;
         rt.pivot = c.pivot;
-        rt.anchoredPosition = c.position;
-        rt.sizeDelta = c.size;
+        rt.offsetFromAnchor = c.position;
+        rt.sizeAdjust = c.size;
         EXPECT_EQ(rt.CanvasRect(), c.expected) << c.name;
     }
 }
@@ -56,17 +56,17 @@ TEST(UiLayout, NestedElementsAndCanvasScaleGiveScreenPixels) {
     SceneObject& panel = SceneObject::Create("Panel");
     panel.GetTransform().SetParent(&root.GetTransform());
     auto& p = panel.AddComponent<UiRect>();
-    p.anchorMin = p.anchorMax = {0, 0};
+    p.minAnchor = p.maxAnchor = {0, 0};
     p.pivot = {0, 0};
-    p.anchoredPosition = {100, 100};
-    p.sizeDelta = {200, 100};
+    p.offsetFromAnchor = {100, 100};
+    p.sizeAdjust = {200, 100};
 
     SceneObject& button = SceneObject::Create("Button");
     button.GetTransform().SetParent(&panel.GetTransform());
     auto& b = button.AddComponent<UiRect>();
-    b.anchorMin = b.anchorMax = {1, 1};
+    b.minAnchor = b.maxAnchor = {1, 1};
     b.pivot = {1, 1};
-    b.sizeDelta = {50, 20};
+    b.sizeAdjust = {50, 20};
 
     EXPECT_EQ(b.LocalRect(), (Rect{150, 80, 50, 20}));
     EXPECT_EQ(b.CanvasRect(), (Rect{250, 180, 50, 20}));

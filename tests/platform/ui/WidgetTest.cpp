@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiGroup.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiPointer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Slider.h"
@@ -28,9 +28,9 @@ SceneObject& Element(const char* name, Transform* parent, Rect r) {
     SceneObject& go = SceneObject::Create(name);
     if (parent) go.GetTransform().SetParent(parent);
     auto& rt = go.AddComponent<UiRect>();
-    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-    rt.anchoredPosition = {r.x, r.y};
-    rt.sizeDelta = {r.width, r.height};
+    rt.minAnchor = rt.maxAnchor = rt.pivot = {0, 0};
+    rt.offsetFromAnchor = {r.x, r.y};
+    rt.sizeAdjust = {r.width, r.height};
     return go;
 }
 
@@ -59,24 +59,24 @@ TEST(UiGroups, NestedGroupsMultiplyAlphaAndAndTheirFlags) {
     a.alpha = 0.5f;
     a.interactable = false;
     b.alpha = 0.5f;
-    b.blocksRaycasts = false;
+    b.blocksPointer = false;
 
     GroupState s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.25f);
     EXPECT_FALSE(s.interactable);
-    EXPECT_FALSE(s.blocksRaycasts);
+    EXPECT_FALSE(s.blocksPointer);
 
     b.ignoreParentGroups = true;
     s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.5f);
     EXPECT_TRUE(s.interactable);
-    EXPECT_FALSE(s.blocksRaycasts);
+    EXPECT_FALSE(s.blocksPointer);
 
     b.SetEnabled(false);  // a disabled group takes no part
     s = UiGroup::Combined(leaf);
     EXPECT_FLOAT_EQ(s.alpha, 0.5f);
     EXPECT_FALSE(s.interactable);
-    EXPECT_TRUE(s.blocksRaycasts);
+    EXPECT_TRUE(s.blocksPointer);
 }
 
 TEST(UiButton, ClickIsRefusedWhenTheButtonCannotBeUsed) {
@@ -160,7 +160,7 @@ TEST(UiHitTest, TopmostFirstAndOnlyActiveTargetsThatBlock) {
     SceneObject& child = Element("Child", &back.GetTransform(), {150, 150, 20, 20});
     child.AddComponent<Image>();
 
-    auto hits = EventSystem::RaycastAll({160, 160});
+    auto hits = UiPointer::RaycastAll({160, 160});
     ASSERT_EQ(hits.size(), 3u);
     // Front is a later sibling of Back, so it is drawn over Back and its child.
     EXPECT_EQ(hits[0].sceneObject, &front);
@@ -168,16 +168,16 @@ TEST(UiHitTest, TopmostFirstAndOnlyActiveTargetsThatBlock) {
     EXPECT_EQ(hits[2].sceneObject, &back);
 
     frontImage.raycastTarget = false;
-    EXPECT_EQ(EventSystem::RaycastAll({160, 160})[0].sceneObject, &child);
-    back.AddComponent<UiGroup>().blocksRaycasts = false;
-    EXPECT_TRUE(EventSystem::RaycastAll({160, 160}).empty());
-    EXPECT_FALSE(EventSystem::IsPointerOverUI({160, 160}));
+    EXPECT_EQ(UiPointer::RaycastAll({160, 160})[0].sceneObject, &child);
+    back.AddComponent<UiGroup>().blocksPointer = false;
+    EXPECT_TRUE(UiPointer::RaycastAll({160, 160}).empty());
+    EXPECT_FALSE(UiPointer::IsPointerOverUI({160, 160}));
 
     frontImage.raycastTarget = true;
-    EXPECT_TRUE(EventSystem::IsPointerOverUI({150, 150}));
+    EXPECT_TRUE(UiPointer::IsPointerOverUI({150, 150}));
     front.SetActive(false);
-    EXPECT_FALSE(EventSystem::IsPointerOverUI({150, 150}));
-    EXPECT_FALSE(EventSystem::IsPointerOverUI({700, 500}));
+    EXPECT_FALSE(UiPointer::IsPointerOverUI({150, 150}));
+    EXPECT_FALSE(UiPointer::IsPointerOverUI({700, 500}));
 }
 
 TEST(UiHitTest, HigherSortingOrderCanvasIsOnTopAndPointerClickReachesTheButton) {
@@ -192,12 +192,12 @@ TEST(UiHitTest, HigherSortingOrderCanvasIsOnTopAndPointerClickReachesTheButton) 
     SceneObject& over = Element("Over", &upperCanvas.GetTransform(), {0, 0, 100, 100});
     over.AddComponent<Image>();
 
-    auto hits = EventSystem::RaycastAll({50, 50});
+    auto hits = UiPointer::RaycastAll({50, 50});
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].sceneObject, &under);  // sorting order 5 beats the later canvas
     int clicks = 0;
     button.onClick.AddListener([&] { ++clicks; });
-    EXPECT_EQ(EventSystem::PointerClick({50, 50}), &button);
+    EXPECT_EQ(UiPointer::PointerClick({50, 50}), &button);
     EXPECT_EQ(clicks, 1);
 }
 

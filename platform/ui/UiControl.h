@@ -12,7 +12,7 @@ namespace platform {
 
 class Graphic;
 
-class Selectable : public Component {
+class UiControl : public Component {
 public:
     bool interactable = true;
     // The element's graphic (for tinting); the Graphic on the same object
@@ -28,7 +28,7 @@ public:
     // Called by the event system for a click over this element.
     virtual void OnPointerClick() {}
 
-    static void Describe(TypeBuilder<Selectable>& t);
+    static void Describe(TypeBuilder<UiControl>& t);
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiPointer.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/UiControl.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ void CollectHits(Transform& t, const Vector2& point, Canvas& canvas, int& depth,
         if (!g->raycastTarget) continue;
         UiRect* rt = go.GetComponent<UiRect>();
         if (!rt || !rt->WorldRect().Contains(point)) continue;
-        if (!UiGroup::Combined(go).blocksRaycasts) continue;
+        if (!UiGroup::Combined(go).blocksPointer) continue;
         out.push_back({&go, g, &canvas, d});
     }
     for (Transform* child : t.Children()) CollectHits(*child, point, canvas, depth, out);
@@ -58,7 +58,7 @@ void CollectHits(Transform& t, const Vector2& point, Canvas& canvas, int& depth,
 
 }  // namespace
 
-void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& out) {
+void UiPointer::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& out) {
     out.clear();
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return;
@@ -83,13 +83,13 @@ void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResu
     }
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
+std::vector<RaycastResult> UiPointer::RaycastAll(const Vector2& screenPoint) {
     std::vector<RaycastResult> out;
     RaycastAll(screenPoint, out);
     return out;
 }
 
-bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) {
+bool UiPointer::IsPointerOverUI(const Vector2& screenPoint) {
     static thread_local std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);
     const bool any = !scratch.empty();
@@ -97,7 +97,7 @@ bool EventSystem::IsPointerOverUI(const Vector2& screenPoint) {
     return any;
 }
 
-Selectable* EventSystem::PointerClick(const Vector2& screenPoint) {
+UiControl* UiPointer::PointerClick(const Vector2& screenPoint) {
     static thread_local std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);
     if (scratch.empty()) return nullptr;
@@ -105,7 +105,7 @@ Selectable* EventSystem::PointerClick(const Vector2& screenPoint) {
     scratch.clear();
     // The click belongs to the nearest selectable on the hit object or above;
     // an unusable one still swallows it, as the element covers what is below.
-    Selectable* s = top->GetComponentInParent<Selectable>();
+    UiControl* s = top->GetInParents<UiControl>();
     if (!s || !s->CanBeUsed()) return nullptr;
     s->OnPointerClick();
     return s;

@@ -24,7 +24,7 @@ struct RaycastResult {
     int depth = 0;  // draw order inside its canvas (higher = drawn later)
 };
 
-class EventSystem {
+class UiPointer {
 public:
     // Hit graphics, topmost first (out is cleared first; reuse it to avoid allocation).
     static void RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& out);
@@ -32,9 +32,9 @@ public:
     // True when any interface element blocks the point.
     static bool IsPointerOverUI(const Vector2& screenPoint);
     // A click at the point: the topmost hit graphic receives it; the nearest
-    // Selectable on its object or above handles it when it can be used.
-    // Returns the Selectable that accepted the click, nullptr when none.
-    static class Selectable* PointerClick(const Vector2& screenPoint);
+    // UiControl on its object or above handles it when it can be used.
+    // Returns the UiControl that accepted the click, nullptr when none.
+    static class UiControl* PointerClick(const Vector2& screenPoint);
 };
 
 }  // namespace platform
