@@ -234,7 +234,7 @@ void ReadRecord(void* self, const TypeInfo* info, const Json& j, ReadContext& ct
         PathScope scope(ctx, KeySegment(it.key()));
         const FieldInfo* f = info->FindField(it.key());
         if (!f) {
-            ctx.Error("unknown field '" + Echo(it.key()) + "' of " + info->name);
+            ctx.Error(UnknownFieldMessage(it.key(), info->name));
             continue;
         }
         f->read(self, it.value(), ctx);

@@ -424,7 +424,7 @@ public:
                     const TypeInfo* owner = nullptr;
                     const FieldInfo* field = f.type->FindField(key, &owner);
                     if (!field) {
-                        ctx.Error("unknown field '" + Echo(key) + "' of " + f.type->name);
+                        ctx.Error(UnknownFieldMessage(key, f.type->name));
                         continue;
                     }
                     void* ownerSelf = owner == f.type ? self : owner->SelfOf(*f.component);
@@ -448,6 +448,18 @@ SceneObject* Context::ResolveObject(const std::string& ref) { return builder_.Re
 Component* Context::ResolveComponentId(const std::string& id) { return builder_.ResolveComponent(scope_, id); }
 
 }  // namespace
+
+std::string UnknownFieldMessage(const std::string& field, const std::string& typeName) {
+    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
+        {"anchoredPosition", "offsetFromAnchor"}, {"sizeDelta", "sizeAdjust"},   {"anchorMin", "minAnchor"},
+        {"anchorMax", "maxAnchor"},               {"isKinematic", "kinematic"}, {"useGravity", "affectedByGravity"},
+        {"blocksRaycasts", "blocksPointer"},
+    };
+    std::string message = "unknown field '" + Echo(field) + "' of " + typeName;
+    for (const auto& [old, current] : kRenamed)
+        if (field == old) message += " (renamed: use '" + std::string(current) + "')";
+    return message;
+}
 
 std::string UnknownComponentTypeMessage(const std::string& typeName) {
     static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {

@@ -36,6 +36,8 @@ namespace platform {
 // "unknown component type 'X'", naming the current name when X is one this
 // engine used to accept, so an old scene file says what to change.
 std::string UnknownComponentTypeMessage(const std::string& typeName);
+// "unknown field 'x' of T", likewise naming the current name of a renamed field.
+std::string UnknownFieldMessage(const std::string& field, const std::string& typeName);
 
 struct LoadProblem {
     std::string file;

@@ -174,6 +174,14 @@ TEST(SceneFile, AnOldComponentTypeNameIsRefusedNamingItsNewName) {
         "$.objects[1].components[1].type: unknown component type 'CanvasGroup' (renamed: use 'UiGroup')",
     };
     EXPECT_EQ(problems, expected);
+    const auto fieldProblems = world.LoadProblems(R"({"objects": [
+        {"name": "A", "components": [{"type": "UiRect", "sizeDelta": [1, 1]}, {"type": "PhysicsBody", "useGravity": false}]}
+    ]})",
+                                                  "OldFields");
+    EXPECT_EQ(fieldProblems, (std::vector<std::string>{
+                                 "$.objects[0].components[0].sizeDelta: unknown field 'sizeDelta' of UiRect (renamed: use 'sizeAdjust')",
+                                 "$.objects[0].components[1].useGravity: unknown field 'useGravity' of PhysicsBody (renamed: use 'affectedByGravity')",
+                             }));
     EXPECT_EQ(world.engine().FindScene("Old"), nullptr);
 }
 
