@@ -167,8 +167,10 @@ std::string Localization::GetTranslation(const std::string& term, bool fixForRtl
     // The key stands in for the text (never an empty text); a missing term
     // is reported once, not on every lookup.
     if (AllTables().missingReported.insert(term).second)
-        Log::Warning("Localization: no text for the term \"" + term + "\" in " + State().current + " or " +
-                     kDefaultLanguage + "; showing the term itself");
+        Log::Warning("Localization: no text for the term \"" + term + "\" in " +
+                     (State().current == kDefaultLanguage ? State().current
+                                                           : State().current + " or " + kDefaultLanguage) +
+                     "; showing the term itself");
     return term;
 }
 
