@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AdsTestSupport.h"
 #include "ads/engagement/ZebHaptics.h"
 #include "ads/engagement/ZebLoading.h"
 #include "platform/core/Assets.h"
@@ -35,30 +37,40 @@ const char* kScreen = R"({"objects": [
         {"name": "ContinueText", "active": false, "components": [{"type": "Text", "text": "Tap to continue"}]},
         {"name": "Continue", "active": false}]}]}]})";
 
-// Frames of 1/64 s add up exactly. The build list is two small scenes of a
-// private asset folder; both are put back afterwards.
-class ZebLoadingTest : public ::testing::Test {
-protected:
-    ZebLoadingTest() : world(64.0) {}
-    void SetUp() override {
-        oldRoot = Assets::Root();
-        oldScenes = ProjectSettings::Current().BuildScenes();
+// The build list as two small scenes, "Splash" and "Menu", of a private
+// asset folder; the real ones are put back on destruction. Make it after
+// the world's scene is loaded.
+struct SmallBuildList {
+    SmallBuildList() {
         std::filesystem::create_directories(dir.path() + "/scenes");
         for (const char* name : {"Splash", "Menu"}) {
             std::ofstream(dir.path() + "/scenes/" + name + ".scene.json")
                 << R"({"objects": [{"name": ")" << name << R"(Marker"}]})";
         }
-        world.Load(kScreen, "Boot");
         Assets::SetRoot(dir.path());
         ProjectSettings::Current().SetBuildScenes({"Splash", "Menu"});
-        loading = ZebLoading::Instance().Get();
-        ASSERT_NE(loading, nullptr);
     }
-    void TearDown() override {
+    ~SmallBuildList() {
         SceneLoading::SetSimulatedLoadSeconds(0.0);
         Assets::SetRoot(oldRoot);
         ProjectSettings::Current().SetBuildScenes(oldScenes);
     }
+    testsupport::TempDir dir;
+    std::string oldRoot = Assets::Root();
+    std::vector<std::string> oldScenes = ProjectSettings::Current().BuildScenes();
+};
+
+// Frames of 1/64 s add up exactly.
+class ZebLoadingTest : public ::testing::Test {
+protected:
+    ZebLoadingTest() : world(64.0) {}
+    void SetUp() override {
+        world.Load(kScreen, "Boot");
+        buildList = std::make_unique<SmallBuildList>();
+        loading = ZebLoading::Instance().Get();
+        ASSERT_NE(loading, nullptr);
+    }
+    void TearDown() override { buildList.reset(); }
 
     static bool Active(const std::string& path) { return Engine::Current().FindSceneObject(path) != nullptr; }
     static bool ButtonShown() { return Active("LoadingScreen/Screen/Continue"); }
@@ -78,9 +90,7 @@ protected:
     }
 
     testsupport::TestWorld world;
-    testsupport::TempDir dir;
-    std::string oldRoot;
-    std::vector<std::string> oldScenes;
+    std::unique_ptr<SmallBuildList> buildList;
     ZebLoading* loading = nullptr;
 };
 
@@ -236,6 +246,46 @@ TEST_F(ZebLoadingTest, ASceneOutsideTheBuildListIsRefusedBeforeAnythingChanges) 
     Time::SetTimeScale(1.0f);
     loading->BeforeGameplayLoadScene("Menu", 0.0f);
     EXPECT_NEAR(UntilButton(30.0), 3.0, 2.5 / 64.0);
+}
+
+// The splash native banner: shown through the facade's native entry once
+// the SDK side is there, the ad-ids address is set, the file is processed
+// and ads are on; any missing step leaves it unshown.
+TEST(ZebLoadingSplash, TheNativeBannerWaitsForTheIdsFileAndRespectsTheAdsOffSwitch) {
+    struct Case {
+        const char* label;
+        const char* jsonLink;
+        bool jsonLoaded;
+        bool adsOff;
+        int shows;
+    };
+    const std::vector<Case> cases = {
+        {"all set", "http://ids.example.test/ads.json", true, false, 1},
+        {"no address", "", true, false, 0},
+        {"file not processed yet", "http://ids.example.test/ads.json", false, false, 0},
+        {"ads switched off", "http://ids.example.test/ads.json", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        adstest::AdsWorld w(64.0);
+        w.world.Load(kScreen, "Boot");
+        adstest::Framework f;
+        f.calling->CanShowNativeAd = true;
+        w.world.Frame();
+        SmallBuildList buildList;
+        ads::AddIds::JsonLink = c.jsonLink;
+        ads::AdsProvider::Is_JsonLoaded = c.jsonLoaded;
+        f.adds->DisableAds = c.adsOff ? ads::Adds::Status::Yes : ads::Adds::Status::No;
+        ZebLoading::Instance()->SplashLoad("Menu");
+        w.world.Seconds(1.0);
+        EXPECT_EQ(adstest::TraceCount("Native.Show"), c.shows);
+        EXPECT_EQ(adstest::TraceCount("max.HideNativeBanner"), 0) << "the loading screen is still up";
+        if (!c.jsonLoaded) {
+            ads::AdsProvider::Is_JsonLoaded = true;  // the file arrives later
+            w.world.Seconds(0.5);
+            EXPECT_EQ(adstest::TraceCount("Native.Show"), 1);
+        }
+    }
 }
 
 }  // namespace
