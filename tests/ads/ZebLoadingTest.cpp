@@ -27,15 +27,16 @@ using ads::ZebLoading;
 
 namespace {
 
+// The haptics service sits on the kept loading screen, so it outlives the loads.
 const char* kScreen = R"({"objects": [
-    {"name": "Haptics", "components": [{"type": "ZebHaptics"}]},
     {"name": "LoadingScreen", "components": [{"type": "ZebLoading", "IsPersistent": true, "Delay": 4.0,
         "Loading": "LoadingScreen/Screen", "ClickForContinue": "LoadingScreen/Screen/Continue",
         "LoadingTxt": "LoadingScreen/Screen/Text", "ClickForContinueTxt": "LoadingScreen/Screen/ContinueText"}],
      "children": [{"name": "Screen", "active": false, "components": [{"type": "UiGroup"}], "children": [
         {"name": "Text", "active": false, "components": [{"type": "Text", "text": "Loading..."}]},
         {"name": "ContinueText", "active": false, "components": [{"type": "Text", "text": "Tap to continue"}]},
-        {"name": "Continue", "active": false}]}]}]})";
+        {"name": "Continue", "active": false}]},
+        {"name": "Haptics", "components": [{"type": "ZebHaptics"}]}]}]})";
 
 // The build list as two small scenes, "Splash" and "Menu", of a private
 // asset folder; the real ones are put back on destruction. Make it after
