@@ -21,6 +21,7 @@
 // is deactivated or destroyed. An exception escaping a routine is logged with
 // the component and object, and ends that routine only.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -60,6 +61,12 @@ struct RoutineRecord {
 // awaitables can record their wait without a handle to the engine.
 RoutineRecord*& CurrentRoutineRecord();
 void SetWait(RoutineRecord* record, WaitKind kind, double until = 0.0);
+
+// Routine frames come from per-thread free lists by size class, so a routine
+// started again and again in play (a guard's wait at each waypoint) allocates
+// only until the peak number alive is reached.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 }  // namespace detail
 
@@ -101,6 +108,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { exception = std::current_exception(); }
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
     };
 
     Routine() = default;
