@@ -78,10 +78,10 @@ bool RunSession::ParsePresses() {
 }
 
 bool RunSession::ParseWatches() {
-    for (const auto& spec : options_.watches) {
+    for (const auto& request : options_.watches) {
         Watch watch;
         std::string error;
-        if (!Watch::Parse(spec, watch, error)) return Refuse(error);
+        if (!Watch::Parse(request, watch, error)) return Refuse(error);
         watches_.push_back(std::move(watch));
     }
     return true;

@@ -37,42 +37,42 @@ std::string FieldNames(const platform::TypeInfo& type) {
 
 }  // namespace
 
-bool Watch::Parse(const std::string& spec, Watch& out, std::string& error) {
+bool Watch::Parse(const std::string& request, Watch& out, std::string& error) {
     out = Watch();
-    out.spec_ = spec;
-    const auto colon = spec.rfind(':');
+    out.request_ = request;
+    const auto colon = request.rfind(':');
     if (colon == std::string::npos) {
-        if (spec.empty()) {
+        if (request.empty()) {
             error = "--watch expects PATH or PATH:Component.field, got an empty text";
             return false;
         }
-        out.path_ = spec;
+        out.path_ = request;
         return true;
     }
-    out.path_ = spec.substr(0, colon);
-    const std::string member = spec.substr(colon + 1);
+    out.path_ = request.substr(0, colon);
+    const std::string member = request.substr(colon + 1);
     const auto dot = member.find('.');
     if (out.path_.empty() || dot == std::string::npos || dot == 0 || dot + 1 == member.size()) {
-        error = "--watch '" + spec + "': expected PATH:Component.field";
+        error = "--watch '" + request + "': expected PATH:Component.field";
         return false;
     }
     const std::string typeName = member.substr(0, dot);
     const std::string fieldName = member.substr(dot + 1);
     const platform::TypeInfo* type = platform::TypeRegistry::Find(typeName);
     if (!type || !type->isComponent) {
-        error = "--watch '" + spec + "': there is no component type '" + typeName + "'";
+        error = "--watch '" + request + "': there is no component type '" + typeName + "'";
         return false;
     }
     const platform::TypeInfo* owner = nullptr;
     const platform::FieldInfo* field = type->FindField(fieldName, &owner);
     if (!field) {
         const std::string names = FieldNames(*type);
-        error = "--watch '" + spec + "': the component '" + typeName + "' has no field '" + fieldName + "' (" +
+        error = "--watch '" + request + "': the component '" + typeName + "' has no field '" + fieldName + "' (" +
                 (names.empty() ? std::string("it has no fields") : "fields: " + names) + ")";
         return false;
     }
     if (!field->text) {
-        error = "--watch '" + spec + "': the field '" + fieldName + "' of '" + typeName +
+        error = "--watch '" + request + "': the field '" + fieldName + "' of '" + typeName +
                 "' has no text form and cannot be watched";
         return false;
     }
@@ -100,7 +100,7 @@ bool Watch::Resolve(const platform::Engine& engine) {
 
 void Watch::Line(const platform::Engine& engine, std::string_view value) {
     // Hundredths: a value may change in consecutive frames.
-    line_ = "tavrel: watch '" + spec_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 2) + " s: ";
+    line_ = "tavrel: watch '" + request_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 2) + " s: ";
     AppendShown(value, line_);
 }
 
@@ -109,11 +109,11 @@ std::string_view Watch::Observe(const platform::Engine& engine, bool wholeSecond
         if (!wholeSecond) return {};
         platform::SceneObject* go = engine.FindSceneObject(path_);
         if (!go) {
-            line_ = "tavrel: watch '" + spec_ + "': not found (or inactive)";
+            line_ = "tavrel: watch '" + request_ + "': not found (or inactive)";
             return line_;
         }
         const platform::Vector3 p = go->GetTransform().GetPosition();
-        line_ = "tavrel: watch '" + spec_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 1) + " s: (" +
+        line_ = "tavrel: watch '" + request_ + "' at " + platform::FormatFixed(engine.UnscaledTime(), 1) + " s: (" +
                 platform::FormatFixed(p.x, 2) + ", " + platform::FormatFixed(p.y, 2) + ", " +
                 platform::FormatFixed(p.z, 2) + ")";
         return line_;
@@ -128,7 +128,7 @@ std::string_view Watch::Observe(const platform::Engine& engine, bool wholeSecond
             return {};
         }
         if (!Resolve(engine)) {
-            line_ = "tavrel: watch '" + spec_ + "': not found (or inactive, or without " + type_->name + ")";
+            line_ = "tavrel: watch '" + request_ + "': not found (or inactive, or without " + type_->name + ")";
             return line_;
         }
     }

@@ -26,12 +26,12 @@ namespace app {
 
 class Watch {
 public:
-    // Parses `spec`; on a bad spec returns false with a one-line reason in
-    // `error` (naming the spec, and the fields of the type when the field is
+    // Parses `request`; on a bad request returns false with a one-line reason in
+    // `error` (naming the request, and the fields of the type when the field is
     // unknown).
-    static bool Parse(const std::string& spec, Watch& out, std::string& error);
+    static bool Parse(const std::string& request, Watch& out, std::string& error);
 
-    const std::string& Spec() const { return spec_; }
+    const std::string& Request() const { return request_; }
     bool WatchesField() const { return field_ != nullptr; }
 
     // Called once per frame after the frame ran; `wholeSecond` on frames
@@ -43,7 +43,7 @@ private:
     bool Resolve(const platform::Engine& engine);
     void Line(const platform::Engine& engine, std::string_view value);
 
-    std::string spec_;
+    std::string request_;
     std::string path_;
     const platform::TypeInfo* type_ = nullptr;   // field watches: the component type
     const platform::TypeInfo* owner_ = nullptr;  // the type that declares the field

@@ -449,29 +449,36 @@ Component* Context::ResolveComponentId(const std::string& id) { return builder_.
 
 }  // namespace
 
+namespace {
+constexpr EngineRename kRenamedTypes[] = {
+    {"", "Rigidbody", "PhysicsBody"},
+    {"", "RectTransform", "UiRect"},
+    {"", "ScrollRect", "ScrollView"},
+    {"", "CanvasGroup", "UiGroup"},
+};
+constexpr EngineRename kRenamedFields[] = {
+    {"UiRect", "anchoredPosition", "offsetFromAnchor"}, {"UiRect", "sizeDelta", "sizeAdjust"},
+    {"UiRect", "anchorMin", "minAnchor"},               {"UiRect", "anchorMax", "maxAnchor"},
+    {"PhysicsBody", "isKinematic", "kinematic"},        {"PhysicsBody", "useGravity", "affectedByGravity"},
+    {"UiGroup", "blocksRaycasts", "blocksPointer"},
+};
+
+std::string RenameHint(std::string_view name, std::span<const EngineRename> table) {
+    for (const EngineRename& r : table)
+        if (name == r.old) return " (renamed: use '" + std::string(r.current) + "')";
+    return {};
+}
+}  // namespace
+
+std::span<const EngineRename> RenamedComponentTypes() { return kRenamedTypes; }
+std::span<const EngineRename> RenamedFields() { return kRenamedFields; }
+
 std::string UnknownFieldMessage(const std::string& field, const std::string& typeName) {
-    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
-        {"anchoredPosition", "offsetFromAnchor"}, {"sizeDelta", "sizeAdjust"},   {"anchorMin", "minAnchor"},
-        {"anchorMax", "maxAnchor"},               {"isKinematic", "kinematic"}, {"useGravity", "affectedByGravity"},
-        {"blocksRaycasts", "blocksPointer"},
-    };
-    std::string message = "unknown field '" + Echo(field) + "' of " + typeName;
-    for (const auto& [old, current] : kRenamed)
-        if (field == old) message += " (renamed: use '" + std::string(current) + "')";
-    return message;
+    return "unknown field '" + Echo(field) + "' of " + typeName + RenameHint(field, kRenamedFields);
 }
 
 std::string UnknownComponentTypeMessage(const std::string& typeName) {
-    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
-        {"Rigidbody", "PhysicsBody"},
-        {"RectTransform", "UiRect"},
-        {"ScrollRect", "ScrollView"},
-        {"CanvasGroup", "UiGroup"},
-    };
-    for (const auto& [old, current] : kRenamed)
-        if (typeName == old)
-            return "unknown component type '" + typeName + "' (renamed: use '" + std::string(current) + "')";
-    return "unknown component type '" + Echo(typeName) + "'";
+    return "unknown component type '" + Echo(typeName) + "'" + RenameHint(typeName, kRenamedTypes);
 }
 
 std::string LoadProblem::ToString() const {

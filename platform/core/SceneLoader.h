@@ -24,7 +24,9 @@
 // lists are clipped to their first problems and a count of the rest.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -32,6 +34,16 @@
 #include "platform/core/Reflection.h"
 
 namespace platform {
+
+// A component type or field name this engine used to accept (`owner`: the
+// component type of a field; empty for types) and its current name.
+struct EngineRename {
+    std::string_view owner;
+    std::string_view old;
+    std::string_view current;
+};
+std::span<const EngineRename> RenamedComponentTypes();
+std::span<const EngineRename> RenamedFields();
 
 // "unknown component type 'X'", naming the current name when X is one this
 // engine used to accept, so an old scene file says what to change.

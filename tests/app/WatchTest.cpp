@@ -15,10 +15,10 @@ protected:
         world.Load(R"({"objects": [{"name": "HUD", "children": [
             {"name": "Timer", "components": [{"type": "UiRect"}, {"type": "Text", "text": "4:0"}]}]}]})");
     }
-    app::Watch Parse(const std::string& spec) {
+    app::Watch Parse(const std::string& request) {
         app::Watch w;
         std::string error;
-        EXPECT_TRUE(app::Watch::Parse(spec, w, error)) << error;
+        EXPECT_TRUE(app::Watch::Parse(request, w, error)) << error;
         return w;
     }
     // The watch's line after one more frame ("" when it writes none).
@@ -82,7 +82,7 @@ TEST_F(WatchTest, PositionWatchesStayOnWholeSeconds) {
     EXPECT_EQ(Next(w), "tavrel: watch 'HUD' at 1.0 s: (0.00, 0.00, 0.00)");
 }
 
-TEST(WatchSpec, BadSpecsAreRefusedWithTheReason) {
+TEST(WatchRequest, BadRequestsAreRefusedWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "--watch expects PATH or PATH:Component.field"},
         {"HUD:Text", "--watch 'HUD:Text': expected PATH:Component.field"},
@@ -94,11 +94,11 @@ TEST(WatchSpec, BadSpecsAreRefusedWithTheReason) {
                           "font, color, raycastTarget)"},
         {"HUD:SecurityCode.OnFailed", "the field 'OnFailed' of 'SecurityCode' has no text form"},
     };
-    for (const auto& [spec, reason] : cases) {
+    for (const auto& [request, reason] : cases) {
         app::Watch w;
         std::string error;
-        EXPECT_FALSE(app::Watch::Parse(spec, w, error)) << spec;
-        EXPECT_NE(error.find(reason), std::string::npos) << spec << ": " << error;
+        EXPECT_FALSE(app::Watch::Parse(request, w, error)) << request;
+        EXPECT_NE(error.find(reason), std::string::npos) << request << ": " << error;
     }
 }
 

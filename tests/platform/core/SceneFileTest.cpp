@@ -162,27 +162,28 @@ TEST(SceneFile, ReadsEveryFieldKind) {
 
 TEST(SceneFile, AnOldComponentTypeNameIsRefusedNamingItsNewName) {
     testsupport::TestWorld world;
-    const auto problems = world.LoadProblems(R"({"objects": [
-        {"name": "A", "components": [{"type": "Rigidbody"}, {"type": "RectTransform"}]},
-        {"name": "B", "components": [{"type": "ScrollRect"}, {"type": "CanvasGroup"}]}
-    ]})",
-                                             "Old");
-    const std::vector<std::string> expected = {
-        "$.objects[0].components[0].type: unknown component type 'Rigidbody' (renamed: use 'PhysicsBody')",
-        "$.objects[0].components[1].type: unknown component type 'RectTransform' (renamed: use 'UiRect')",
-        "$.objects[1].components[0].type: unknown component type 'ScrollRect' (renamed: use 'ScrollView')",
-        "$.objects[1].components[1].type: unknown component type 'CanvasGroup' (renamed: use 'UiGroup')",
-    };
-    EXPECT_EQ(problems, expected);
-    const auto fieldProblems = world.LoadProblems(R"({"objects": [
-        {"name": "A", "components": [{"type": "UiRect", "sizeDelta": [1, 1]}, {"type": "PhysicsBody", "useGravity": false}]}
-    ]})",
-                                                  "OldFields");
-    EXPECT_EQ(fieldProblems, (std::vector<std::string>{
-                                 "$.objects[0].components[0].sizeDelta: unknown field 'sizeDelta' of UiRect (renamed: use 'sizeAdjust')",
-                                 "$.objects[0].components[1].useGravity: unknown field 'useGravity' of PhysicsBody (renamed: use 'affectedByGravity')",
-                             }));
-    EXPECT_EQ(world.engine().FindScene("Old"), nullptr);
+    ASSERT_FALSE(platform::RenamedComponentTypes().empty());
+    for (const platform::EngineRename& r : platform::RenamedComponentTypes()) {
+        const std::string old(r.old), current(r.current);
+        EXPECT_NE(platform::TypeRegistry::Find(current), nullptr) << current << " is a registered type";
+        const auto problems = world.LoadProblems(
+            R"({"objects": [{"name": "A", "components": [{"type": ")" + old + R"("}]}]})", "Old");
+        EXPECT_EQ(problems, (std::vector<std::string>{"$.objects[0].components[0].type: unknown component type '" +
+                                                      old + "' (renamed: use '" + current + "')"}));
+        EXPECT_EQ(world.engine().FindScene("Old"), nullptr);
+    }
+    ASSERT_FALSE(platform::RenamedFields().empty());
+    for (const platform::EngineRename& r : platform::RenamedFields()) {
+        const std::string owner(r.owner), old(r.old), current(r.current);
+        const platform::TypeInfo* info = platform::TypeRegistry::Find(owner);
+        ASSERT_NE(info, nullptr) << owner;
+        EXPECT_NE(info->FindField(current), nullptr) << owner << " has a field " << current;
+        const auto problems = world.LoadProblems(
+            R"({"objects": [{"name": "A", "components": [{"type": ")" + owner + R"(", ")" + old + R"(": 1}]}]})",
+            "OldFields");
+        EXPECT_EQ(problems, (std::vector<std::string>{"$.objects[0].components[0]." + old + ": unknown field '" +
+                                                      old + "' of " + owner + " (renamed: use '" + current + "')"}));
+    }
 }
 
 TEST(SceneFile, ReportsEveryProblemWithItsPathAndRefusesTheScene) {
