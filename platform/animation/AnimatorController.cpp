@@ -639,11 +639,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadByName(const std::st
     std::vector<LoadProblem> problems;
     auto c = FromText(text, path, problems);
     if (!c) {
-        error.clear();
-        for (const auto& p : problems) {
-            if (!error.empty()) error += "\n";
-            error += p.ToString();
-        }
+        error = ProblemsText(problems);
         return nullptr;
     }
     c->SetName(name);

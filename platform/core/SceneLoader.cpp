@@ -481,6 +481,15 @@ std::string UnknownComponentTypeMessage(const std::string& typeName) {
     return "unknown component type '" + Echo(typeName) + "'" + RenameHint(typeName, kRenamedTypes);
 }
 
+std::string ProblemsText(const std::vector<LoadProblem>& problems) {
+    std::string text;
+    for (const auto& p : problems) {
+        if (!text.empty()) text += "\n";
+        text += p.ToString();
+    }
+    return text;
+}
+
 std::string LoadProblem::ToString() const {
     if (more > 0) return file + ": \u2026 and " + GroupedCount(more) + " more problem" + (more == 1 ? "" : "s");
     return file + ": " + path + ": " + message;

@@ -61,6 +61,9 @@ struct LoadProblem {
     std::string ToString() const;
 };
 
+// The problems as one text, a line each (for loaders that report a string).
+std::string ProblemsText(const std::vector<LoadProblem>& problems);
+
 // Adds a problem to a list that keeps the first kListedProblems in full and
 // then only counts: its last entry becomes a `more` entry. A file with a
 // million bad entries then costs neither a million lines nor their memory.

@@ -364,11 +364,7 @@ std::shared_ptr<TimelineAsset> TimelineAsset::LoadByName(const std::string& name
     std::vector<LoadProblem> problems;
     auto t = FromText(text, path, problems);
     if (!t) {
-        error.clear();
-        for (const auto& p : problems) {
-            if (!error.empty()) error += "\n";
-            error += p.ToString();
-        }
+        error = ProblemsText(problems);
         return nullptr;
     }
     t->SetName(name);
