@@ -33,6 +33,7 @@ Engine::~Engine() {
     // Tear down while still current, so OnDisable/OnDestroy can use the engine.
     Engine* saved = tCurrent;
     tCurrent = this;
+    ++tearingDown_;
     while (!scenes_.All().empty()) UnloadScene(*scenes_.All().back());
     Scene& kept = scenes_.Kept();
     for (EngineSystem* s : services_.Systems()) s->OnSceneUnloading(kept);
@@ -188,9 +189,12 @@ void Engine::UnloadScene(Scene& scene) {
     if (&scene == &scenes_.Kept()) throw std::logic_error("The kept-across-loads scene cannot be unloaded");
     if (!CheckOwned(scene, "UnloadScene")) return;
     CurrentScope scope(*this);
+    scene.unloading_ = true;
+    ++tearingDown_;
     for (EngineSystem* s : services_.Systems()) s->OnSceneUnloading(scene);
     const std::vector<SceneObject*> roots = scene.GetRootSceneObjects();
     for (SceneObject* root : roots) destruction_.DestroyObjectNow(*root);
+    --tearingDown_;
     // Freed here: every object is dead and out of the frame lists.
     std::unique_ptr<Scene> owned = scenes_.Detach(scene);
 }

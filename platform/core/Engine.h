@@ -136,6 +136,9 @@ public:
     void ActivateScene(Scene& scene);
     // Destroys every object of the scene (OnDisable, OnDestroy) and removes it.
     void UnloadScene(Scene& scene);
+    // True while a scene unloads or the engine shuts down: objects then die in
+    // an order no authored event can rely on.
+    bool IsTearingDown() const { return tearingDown_ > 0; }
     // Unloads every loaded scene except the kept-across-loads scene.
     void UnloadAllScenesExceptKept();
     Scene* ActiveScene() const { return scenes_.Active(); }
@@ -241,6 +244,7 @@ private:
     LifecycleDispatcher lifecycle_;
     DestructionQueue destruction_;
     int targetFrameRate_ = -1;
+    int tearingDown_ = 0;
     bool mobilePlatform_ = false;
     bool logEnabled_ = true;
     bool quitRequested_ = false;

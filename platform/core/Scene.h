@@ -20,6 +20,9 @@ public:
     // -1 for scenes outside the build list (the kept-across-loads scene, tests).
     int GetBuildIndex() const { return buildIndex_; }
     bool IsLoaded() const { return loaded_; }
+    // True while the engine tears this scene down: its objects are being
+    // disabled and destroyed, so authored event wiring into it is not run.
+    bool IsUnloading() const { return unloading_; }
     // The engine this scene, and every object in it, belongs to.
     Engine& GetEngine() const { return *engine_; }
     // Root objects in creation order (alive ones).
@@ -34,6 +37,7 @@ private:
     friend class SceneObject;
     friend class Transform;
     friend class SceneLoader;
+    friend class Engine;
 
     std::unique_ptr<SceneObject> Take(SceneObject* object);
     void Adopt(std::unique_ptr<SceneObject> object);
@@ -44,6 +48,7 @@ private:
     int buildIndex_;
     bool loaded_ = false;
     bool hasDead_ = false;
+    bool unloading_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;
 };
 

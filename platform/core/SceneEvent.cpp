@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 
@@ -11,7 +13,30 @@ void ReportCallbackException(const Object* target, std::exception_ptr error) {
 }
 }  // namespace detail
 
+namespace {
+
+// While scenes are torn down, objects die one root at a time, so an event
+// raised by an object going away (an OnDisable) may name a listener that is
+// already gone or about to go: that call is dropped, not reported. During play
+// a dead listener is still an error.
+bool DroppedByTeardown(const SceneObject* listener) {
+    const Engine* engine = Engine::CurrentOrNull();
+    if (!engine || !engine->IsTearingDown()) return false;
+    if (!listener) return true;
+    const Scene* scene = listener->GetScene();
+    return scene && scene->IsUnloading();
+}
+
+}  // namespace
+
 void PersistentCall::Call(const Value* dynamicValue) const {
+    const SceneObject* listener = nullptr;
+    if (type && type->isComponent) {
+        if (const Component* c = targetComponent.Get()) listener = &c->GetSceneObject();
+    } else {
+        listener = targetObject.Get();
+    }
+    if (DroppedByTeardown(listener)) return;
     void* self = nullptr;
     if (type && type->isComponent) {
         Component* c = targetComponent.Checked();

@@ -122,4 +122,20 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     EXPECT_NE(Console::Read(console.out).find("tavrel: pressed 'HUD/CompletePanel/NextButton'"), std::string::npos);
 }
 
+// Main opens its first level with a cutscene whose end marker raises the
+// activity's completion when it is disabled; a run that stops while the
+// cutscene plays tears that marker down with its scene, which is no failure.
+TEST(RunSessionFailures, ARunThatStopsDuringTheOpeningCutsceneEndsClean) {
+    TempDir dir;
+    app::RunOptions options;
+    options.scene = "Main";
+    options.dataDir = dir.path() + "/data";
+    options.seconds = 3;
+    Console console;
+    app::RunSession session(options, console.Streams());
+    EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);
+    EXPECT_EQ(session.Failures().Total(), 0);
+    EXPECT_NE(Console::Read(console.out).find("Cutscene started!"), std::string::npos);
+}
+
 }  // namespace

@@ -42,10 +42,19 @@ public:
     }
 };
 
+// Raises its event when disabled, as a cutscene's end marker does.
+class DisableEmitter : public Component {
+public:
+    SceneEvent<> OnGone;
+    static void Describe(TypeBuilder<DisableEmitter>& t) { t.Field("OnGone", &DisableEmitter::OnGone); }
+    void OnDisable() override { OnGone.Invoke(); }
+};
+
 }  // namespace
 
 TAVREL_REGISTER_COMPONENT(Target)
 TAVREL_REGISTER_COMPONENT(Emitter)
+TAVREL_REGISTER_COMPONENT(DisableEmitter)
 
 TEST(CallbackList, IsEmptyUntilTheFirstAdditionAndAgainAfterTheLastRemoval) {
     CallbackList<> list;
@@ -204,4 +213,40 @@ TEST(SceneEvent, SceneObjectMethodsCanBeBound) {
     ]})");
     FindFirst<Emitter>()->OnFire.Invoke();
     EXPECT_EQ(world.engine().FindSceneObject("Door"), nullptr);
+}
+
+// Roots die one at a time when a scene unloads: a listener of the same scene
+// may be gone already (listed before the emitter) or be about to go (after it).
+// Neither bound call runs and neither is an error; run-time listeners still run.
+TEST(SceneEvent, AnEventRaisedWhileItsSceneUnloadsSkipsBoundListenersOfThatScene) {
+    testsupport::TestWorld world;
+    Scene* level = world.Load(R"({"objects": [
+        {"name": "Before", "components": [{"type": "Target"}]},
+        {"name": "E", "components": [{"type": "DisableEmitter",
+            "OnGone": [{"target": "Before", "component": "Target", "method": "Hit"},
+                       {"target": "After", "component": "Target", "method": "Hit"}]}]},
+        {"name": "After", "components": [{"type": "Target"}]}
+    ]})", "Level");
+    ASSERT_NE(level, nullptr);
+    Target* after = world.engine().FindSceneObject("After")->GetComponent<Target>();
+    auto* emitter = FindFirst<DisableEmitter>();
+    ASSERT_TRUE(after && emitter);
+    int afterHitsSeen = -1;
+    emitter->OnGone.AddListener([&] { afterHitsSeen = after->hits; });
+    world.engine().UnloadScene(*level);
+    EXPECT_EQ(afterHitsSeen, 0);
+    EXPECT_EQ(world.log().ErrorCount(), 0u);
+    EXPECT_FALSE(world.engine().IsTearingDown());
+}
+
+TEST(SceneEvent, ADeadListenerDuringPlayIsStillReported) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [
+        {"name": "T", "components": [{"type": "Target"}]},
+        {"name": "E", "components": [{"type": "Emitter",
+            "OnFire": [{"target": "T", "component": "Target", "method": "Hit"}]}]}
+    ]})");
+    DestroyImmediate(world.engine().FindSceneObject("T"));
+    FindFirst<Emitter>()->OnFire.Invoke();
+    EXPECT_TRUE(world.log().HasContaining("MissingReferenceError"));
 }
