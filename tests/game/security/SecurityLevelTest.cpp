@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "game/core/DataManager.h"
+#include "platform/camera/CameraBrain.h"
 #include "game/security/CardGet.h"
 #include "game/security/SecurityCamera.h"
 #include "game/security/SecurityCode.h"
@@ -101,6 +102,14 @@ TEST_F(SecurityLevel, CardKeypadCameraAndSquadPlayTogether) {
     ASSERT_TRUE(Active("AlarmCanvas/Countdown"));
     EXPECT_EQ(Find("AlarmCanvas/Countdown").GetComponent<Text>()->GetText(), "5");
     EXPECT_FALSE(Active("Squad/Commando1"));
+    // The camera that saw him is shown for a moment; the orbit camera comes back.
+    auto& brain = *Find("Camera").GetComponent<CameraBrain>();
+    world.Seconds(0.2);
+    ASSERT_NE(brain.LiveCamera(), nullptr);
+    EXPECT_EQ(brain.LiveCamera()->GetSceneObject().GetName(), "AlarmFocusCam");
+    world.Seconds(2.0);
+    ASSERT_NE(brain.LiveCamera(), nullptr);
+    EXPECT_EQ(brain.LiveCamera()->GetSceneObject().GetName(), "OrbitCamera");
 
     // The card: picked up through its trigger, which opens the door's context action.
     WalkTo({6, 0, 4});
