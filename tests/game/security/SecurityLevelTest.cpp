@@ -9,12 +9,16 @@
 // presses go through the interface by object path (as `tavrel run --press`).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "game/core/DataManager.h"
+#include "game/player/CameraFocus.h"
 #include "platform/camera/CameraBrain.h"
+#include "platform/camera/OrbitCamera.h"
+#include "platform/input/InputTimeline.h"
 #include "game/security/CardGet.h"
 #include "game/security/SecurityCamera.h"
 #include "game/security/SecurityCode.h"
@@ -162,4 +166,65 @@ TEST_F(SecurityLevel, CardKeypadCameraAndSquadPlayTogether) {
         for (const auto& line : world.log().Texts()) all += line + "\n";
         return all;
     }();
+}
+
+namespace {
+
+// Height or radius along the gameplay scene's three orbits at vertical value y.
+float AlongOrbits(float y, float bottom, float middle, float top) {
+    return 2 * (y - 0.5f) * (y - 1) * bottom - 4 * y * (y - 1) * middle + 2 * y * (y - 0.5f) * top;
+}
+
+Vector3 OrbitPose(const Vector3& follow, float headingDegrees, float y) {
+    const float h = AlongOrbits(y, 0.4f, 2.5f, 4.5f);
+    const float r = AlongOrbits(y, 1.3f, 3.0f, 1.75f);
+    const float a = glm::radians(headingDegrees);
+    return follow + Vector3(-std::sin(a) * r, h, -std::cos(a) * r);
+}
+
+float Smoothstep(float t) { return t * t * (3 - 2 * t); }
+
+}  // namespace
+
+// The camera as a player sees it: the scripted drag turns the orbit, whose
+// settled pose is the orbit formula at the axes' values; the ceiling camera's
+// focus shot then blends in along its ease curve from the orbit's pose.
+TEST_F(SecurityLevel, TheDraggedOrbitAndTheFocusShotFollowTheirFormulas) {
+    std::string error;
+    auto timeline =
+        InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/SecurityWingCamera.json", error);
+    ASSERT_TRUE(timeline) << error;
+    timeline->Install(world.engine());
+    auto& brain = *Find("Camera").GetComponent<CameraBrain>();
+    auto& orbit = *Find("CameraRig/OrbitCamera").GetComponent<OrbitCamera>();
+    const float headingBefore = orbit.headingAxis.value;
+    world.Seconds(5.0);
+    EXPECT_TRUE(timeline->Finished());
+    EXPECT_GT(orbit.headingAxis.value - headingBefore, 5.0f) << "the drag to the right turned the camera";
+    EXPECT_GT(orbit.verticalAxis.value, 0.5f) << "and the upward part raised it";
+    const Vector3 player = Find("Player").GetTransform().GetPosition();
+    const Vector3 expected = OrbitPose(player, orbit.headingAxis.value, orbit.verticalAxis.value);
+    EXPECT_LT(glm::distance(brain.Output().position, expected), 0.02f)
+        << brain.Output().position.x << ", " << brain.Output().position.y << ", " << brain.Output().position.z;
+    EXPECT_EQ(brain.Output().position, brain.GetTransform().GetPosition()) << "the rendering camera shows the output";
+
+    // Switched off until its shot: reached through the shot that owns it.
+    VirtualCamera* focusCamera = Find("AlarmFocus").GetComponent<game::CameraFocus>()->VirtualCameraFocus.Get();
+    ASSERT_NE(focusCamera, nullptr);
+    VirtualCamera& focusCam = *focusCamera;
+    auto& camera = *Find("SecurityCam").GetComponent<game::SecurityCamera>();
+    WalkTo({-4, 0, 8}, [&] { return camera.CamAnim->GetBool("Detect"); });
+    // The shot goes live at once (no start delay); sample the blend as it runs.
+    int sampled = 0;
+    for (int i = 0; i < 60 && sampled < 3; ++i) {
+        world.Frame();
+        const CameraBlendState blend = brain.ActiveBlend();
+        if (!blend.active || blend.to != &focusCam || blend.from != &orbit) continue;
+        EXPECT_NEAR(blend.weight, Smoothstep(blend.progress), 1e-5f);
+        const Vector3 mixed = glm::mix(orbit.Pose().position, focusCam.Pose().position, blend.weight);
+        EXPECT_LT(glm::distance(brain.Output().position, mixed), 1e-3f) << "progress " << blend.progress;
+        EXPECT_NEAR(blend.duration, 0.5f, 1e-6f);
+        ++sampled;
+    }
+    EXPECT_EQ(sampled, 3) << "the focus blend was seen";
 }
