@@ -1,6 +1,7 @@
 #include "game/core/ActivitySelection.h"
 #include "platform/core/Reflection.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ads/core/AdsManager.h"

@@ -379,11 +379,19 @@ TEST(MainMenu, AdRatingAndPageRequestsWithoutTheAdFrameworkNeverBreakTheMenu) {
 
 // --- splash and environment
 
+// The splash alone with a loading screen (the ad framework, which also keeps
+// the screen awake, is left out).
 TEST(Splash, HandsOverToTheMainMenuThroughTheLoadingScreenAndKeepsTheScreenAwake) {
     testsupport::TestWorld world;
-    std::vector<LoadProblem> problems;
-    ASSERT_NE(SceneLoading::LoadNow("Splash", LoadMode::Replace, &problems), nullptr);
-    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    ASSERT_NE(Device::Current().SleepTimeout(), kSleepNever);
+    world.Load(flowtest::Scene(R"(
+        {"name": "LoadingScreen", "components": [{"type": "ZebLoading", "IsPersistent": true,
+            "Loading": "LoadingScreen/Screen", "ClickForContinue": "LoadingScreen/Screen/Continue"}],
+         "children": [{"name": "Screen", "active": false, "components": [{"type": "UiGroup"}], "children": [
+            {"name": "Continue", "active": false, "components": [{"type": "UiRect"}, {"type": "Button", "onClick": [
+                {"target": "LoadingScreen", "component": "ZebLoading", "method": "TurnOfClicktoContinue"}]}]}]}]},
+        {"name": "Splash", "components": [{"type": "splash"}]})"),
+               "Splash");
     Time::SetTimeScale(0.0f);
     world.Frame();
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
@@ -402,6 +410,14 @@ TEST(Splash, HandsOverToTheMainMenuThroughTheLoadingScreenAndKeepsTheScreenAwake
     world.Seconds(2.0);
     EXPECT_FALSE(Shown("LoadingScreen/Screen")) << "faded out";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
+}
+
+TEST(Splash, WithoutALoadingScreenSaysSoAndStays) {
+    testsupport::TestWorld world;
+    world.Load(flowtest::Scene(R"({"name": "Splash", "components": [{"type": "splash"}]})"), "Splash");
+    world.Seconds(12.0);
+    EXPECT_TRUE(world.log().HasContaining("splash: no loading screen in the scene"));
+    EXPECT_NE(SceneLoading::FindByName("Splash"), nullptr);
 }
 
 TEST(CityActivator, SwitchesItsEnvironmentObjectsOnWhenCreated) {
