@@ -128,8 +128,8 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     EXPECT_NE(Console::Read(console.out).find("tavrel: pressed 'HUD/CompletePanel/NextButton'"), std::string::npos);
 }
 
-// Main opens its first level with a cutscene whose end marker raises the
-// activity's completion when it is disabled; a run that stops while the
+// Main opens its first level with a cutscene whose end marker starts the
+// shot on the cellmate when it is disabled; a run that stops while the
 // cutscene plays tears that marker down with its scene, which is no failure.
 TEST(RunSessionFailures, ARunThatStopsDuringTheOpeningCutsceneEndsClean) {
     TempDir dir;

@@ -377,6 +377,26 @@ TEST(MainMenu, AdRatingAndPageRequestsWithoutTheAdFrameworkNeverBreakTheMenu) {
     EXPECT_EQ(game::MainMenu::PrivacyPolicyLink(), "https://www.zebgames.example/tavrel/privacy");
 }
 
+// With the ad framework of the first scene kept beside the menu, the buttons
+// reach the bridge: the privacy page of the build and the store page open.
+TEST(MainMenu, WithTheAdFrameworkThePrivacyAndStorePagesOpen) {
+    testsupport::TestWorld world;
+    std::vector<LoadProblem> problems;
+    ASSERT_NE(SceneLoading::LoadNow("Splash", LoadMode::Replace, &problems), nullptr);
+    world.Frame();
+    world.Load(MenuScene(), "MainMenu", LoadMode::Additive);
+    world.Frame();
+    auto& menu = *At("Menu").GetComponent<game::MainMenu>();
+    Device::Current().ClearOpenedUrls();
+    menu.PrivacyPolicy();
+    menu.MoreGames();
+    const std::vector<std::string>& opened = Device::Current().OpenedUrls();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "https://www.zebgames.example/tavrel/privacy");
+    EXPECT_NE(opened[1].find("?id=com.zebgames.tavrel"), std::string::npos) << opened[1];
+    EXPECT_EQ(world.log().ErrorCount(), 0u);
+}
+
 // --- splash and environment
 
 // The splash alone with a loading screen (the ad framework, which also keeps
