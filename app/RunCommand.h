@@ -9,7 +9,8 @@ struct RunOptions {
     std::string scene;
     std::string dataDir;
     std::string assets;
-    double seconds = 10.0;
+    // Long enough for the splash to hand over to the main menu.
+    double seconds = 20.0;
     long long frames = -1;
     double fps = 60.0;
     std::uint32_t seed = 0;

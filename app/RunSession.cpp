@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/run/RunServices.h"
@@ -56,6 +57,12 @@ bool RunSession::SetUp() {
         if (!timeline_) return Refuse("the input timeline was refused:\n" + error);
         timeline_->Install(*engine_);
     }
+    // What a player would notice first: which screen they are on. Printed as
+    // the command's own line, so it shows while the framework keeps the log off.
+    engine_->SceneLoaded().Add([this](platform::Scene* scene, platform::LoadMode mode) {
+        Say(platform::LogLevel::Info, "tavrel: scene '" + scene->GetName() + "' loaded" +
+                                          (mode == platform::LoadMode::Additive ? " beside" : ""));
+    });
     return LoadStartScene();
 }
 

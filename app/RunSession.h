@@ -6,7 +6,8 @@
 // its set-up.
 //
 //   SetUp     options checked, services created (CreateServices), start
-//             scene loaded; false when the run cannot start
+//             scene loaded; false when the run cannot start. From here on
+//             each scene load is printed as the command's own line.
 //   Loop      frames on the manual clock, presses, watches, stop conditions
 //   Teardown  services destroyed (DestroyServices), the exit status
 //

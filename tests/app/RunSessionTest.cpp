@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown scene 'NoSuchScene'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The cell level of a fresh save: the cellmate's dialogue (line 1 at 10.2 s)
+// tapped through, the complete panel (at 16 s), then its next button.
+const std::vector<std::string> kCellLevelPresses = {
+    "DialogueCanvas/Box/Continue@11", "DialogueCanvas/Box/Continue@12", "DialogueCanvas/Box/Continue@13",
+    "DialogueCanvas/Box/Continue@14", "HUD/CompletePanel/NextButton@17"};
+
 // Main saves when the complete panel's next button is pressed; the data
 // folder is replaced by a file after the start, so that save cannot be written.
 TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
@@ -93,8 +99,8 @@ TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 12;
-    options.presses = {"HUD/CompletePanel/NextButton@11"};
+    options.seconds = 18;
+    options.presses = kCellLevelPresses;
     Console console;
     app::RunSession session(options, console.Streams());
     ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
@@ -113,8 +119,8 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 12;
-    options.presses = {"HUD/CompletePanel/NextButton@11"};
+    options.seconds = 18;
+    options.presses = kCellLevelPresses;
     Console console;
     app::RunSession session(options, console.Streams());
     EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);
@@ -122,8 +128,8 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     EXPECT_NE(Console::Read(console.out).find("tavrel: pressed 'HUD/CompletePanel/NextButton'"), std::string::npos);
 }
 
-// Main opens its first level with a cutscene whose end marker raises the
-// activity's completion when it is disabled; a run that stops while the
+// Main opens its first level with a cutscene whose end marker starts the
+// shot on the cellmate when it is disabled; a run that stops while the
 // cutscene plays tears that marker down with its scene, which is no failure.
 TEST(RunSessionFailures, ARunThatStopsDuringTheOpeningCutsceneEndsClean) {
     TempDir dir;

@@ -167,6 +167,43 @@ TEST(TavrelRunConsole, QuietKeepsErrorsAndDropsInfoLines) {
     EXPECT_TRUE(Has(o.err, "cannot press 'Nope'")) << o.err;
 }
 
+// The game as a player starts it: the first scene of the build list, the
+// splash, hands over to the main menu through the loading screen.
+TEST(TavrelRunGame, WithoutOptionsTheSplashHandsOverToTheMainMenu) {
+    TempDir dir;
+    const Outcome o = RunTavrel(dir, {});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto splash = o.out.find("[info] tavrel: scene 'Splash' loaded\n");
+    const auto menu = o.out.find("[info] tavrel: scene 'MainMenu' loaded\n");
+    ASSERT_NE(splash, std::string::npos) << o.out;
+    ASSERT_NE(menu, std::string::npos) << o.out;
+    EXPECT_LT(splash, menu);
+    EXPECT_EQ(o.err, "") << "no warning or error on the way";
+}
+
+// Presses walk a first-time player from the splash through the menus (the
+// language choice, both tutorial steps) into the first level, to the
+// cellmate's first line after its cutscene.
+TEST(TavrelRunGame, PressesWalkFromTheSplashIntoTheFirstLevel) {
+    TempDir dir;
+    const Outcome o = RunTavrel(
+        dir, {"--seconds", "31", "--press", "LoadingScreen/Screen/Continue@10.5", "--press",
+              "Canvas/FirstTimePanel/OKButton@11.5", "--press", "Canvas/SettingsButton@12", "--press",
+              "Canvas/SettingsPanel/LanguageButton@12.5", "--press", "Canvas/LanguagePanel/Russian@13", "--press",
+              "Canvas/LanguagePanel/DoneButton@15", "--press", "Canvas/TutorialPanel/PlayButton@16", "--press",
+              "Canvas/TutorialPanel/StartButton@18", "--watch", "DialogueCanvas/Box/Name:Text.text"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::size_t at = 0;
+    for (const char* line : {"scene 'Splash' loaded", "scene 'MainMenu' loaded", "pressed 'Canvas/LanguagePanel/Russian'",
+                             "scene 'ActivitySelection' loaded", "scene 'Main' loaded", "scene 'Level1' loaded beside",
+                             " s: Moss\n"}) {
+        const auto found = o.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << o.out;
+        at = found;
+    }
+    EXPECT_EQ(o.err, "");
+}
+
 // The ad framework of AdsDemo fetching its ad-ids file from a loopback server.
 TEST(TavrelRunDownloads, TheAdIdsOutcomeIsInTheEventsFileAndARequestInFlightEndsCleanly) {
     tavrel_test::TestHttpServer server;

@@ -118,7 +118,8 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_TRUE(world.log().Has("Default"));
 
     // Level 0: loaded after 1 s, starts after 1 s more with its 6 s cutscene,
-    // completes 2 s after the cutscene.
+    // then a 2 s shot and the cellmate's dialogue, tapped through line by
+    // line; completes 2 s after the dialogue.
     world.Seconds(1.5);
     ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity0"));
@@ -126,6 +127,13 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
     EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
     world.Seconds(9.0);
+    EXPECT_FALSE(ObjectActive("HUD/CompletePanel"));
+    ASSERT_TRUE(ObjectActive("DialogueCanvas/Box/Continue"));
+    for (int line = 0; line < 4; ++line) {
+        world.Seconds(0.5);
+        EXPECT_EQ(UiPress::ByPath("DialogueCanvas/Box/Continue"), "") << "line " << line;
+    }
+    world.Seconds(2.1);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X250");

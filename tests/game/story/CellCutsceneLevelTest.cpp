@@ -21,6 +21,7 @@
 #include "platform/timeline/TimelineDirector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiPress.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -109,10 +110,11 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
         world.Seconds(3.0);
     }
 
-    // The end: cutscene mode left, everything handed back.
+    // The end: cutscene mode left, everything handed back (the controls go
+    // straight on to the shot that follows).
     EXPECT_EQ(director.State(), DirectorState::Stopped);
     EXPECT_FALSE(At("Cutscene/Events").ActiveSelf());
-    EXPECT_TRUE(input.CanControl);
+    EXPECT_TRUE(At("Talk/Cameras/Wide").ActiveSelf()) << "the shot on the cellmate is live";
     EXPECT_EQ(animator.runtimeAnimatorController, handler.SavedController());
     EXPECT_EQ(cameras.OverrideCamera(), nullptr);
     EXPECT_FALSE(At("CutsceneCanvas/Skip").ActiveSelf());
@@ -121,9 +123,20 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     EXPECT_NEAR(player.GetTransform().GetPosition().z, 2.0f, 0.05f) << "at the door, where the walk ended";
     EXPECT_TRUE(world.log().Has("Cutscene ended!"));
 
+    // Then a 2 s shot on the cellmate and his dialogue with the player, one
+    // tap per line; the activity completes 2 s after the last one.
     EXPECT_FALSE(At("HUD/CompletePanel").ActiveSelf());
+    world.Seconds(2.2);
+    ASSERT_TRUE(At("DialogueCanvas/Box/Continue").ActiveSelf()) << "the cellmate's first line";
+    EXPECT_FALSE(input.CanControl) << "controls are away through the shot and the dialogue";
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_FALSE(At("HUD/CompletePanel").ActiveSelf());
+        EXPECT_EQ(UiPress::ByPath("DialogueCanvas/Box/Continue"), "") << "line " << line;
+        world.Frame();
+    }
+    EXPECT_TRUE(input.CanControl);
     world.Seconds(2.1);
-    EXPECT_TRUE(At("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the cutscene";
+    EXPECT_TRUE(At("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the dialogue";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the clip's state exists";
 }

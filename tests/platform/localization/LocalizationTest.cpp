@@ -2,6 +2,10 @@
 // right-to-left shaping.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Assets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizedText.h"
@@ -12,14 +16,33 @@
 
 using namespace platform;
 
+// The game's tables are complete, so the fallback is shown on tables of the
+// test's own: a Russian table that lacks a term the English one has.
 TEST(Localization, LookupFallsBackToTheDefaultLanguageThenTheTerm) {
+    testsupport::TempDir dir;
+    struct RootBack {
+        std::string root = Assets::Root();
+        ~RootBack() {
+            Assets::SetRoot(root);
+            Assets::ClearCache();
+        }
+    } rootBack;
+    std::filesystem::create_directories(dir.path() + "/localization");
+    std::ofstream(dir.path() + "/localization/English.json")
+        << R"({"language": "English", "code": "en", "terms": {"Next": "Next", "Enter the door code": "Type the code"}})";
+    std::ofstream(dir.path() + "/localization/Russian.json")
+        << R"({"language": "Russian", "code": "ru", "terms": {"Next": "Далее"}})";
+    std::ofstream(dir.path() + "/localization/Spanish.json")
+        << R"({"language": "Spanish", "code": "es", "terms": {}})";
     testsupport::TestWorld world;
+    Assets::SetRoot(dir.path());
+    Assets::ClearCache();
+    Localization::ReloadTables();
     EXPECT_EQ(Localization::GetLanguage(), "English");
     ASSERT_TRUE(Localization::SetLanguage("Russian"));
     EXPECT_EQ(Localization::GetTranslation("Next"), "Далее");
     // Russian lacks this term: the English text is used.
-    EXPECT_EQ(Localization::GetTranslation("Enter the door code"), "Enter the door code");
-    EXPECT_EQ(Localization::GetTranslation("Rate Us"), "Rate Us");
+    EXPECT_EQ(Localization::GetTranslation("Enter the door code"), "Type the code");
     std::string out;
     EXPECT_FALSE(Localization::TryGetTranslation("No such term", out));
     EXPECT_EQ(Localization::GetTranslation("No such term"), "No such term");
