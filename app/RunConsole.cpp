@@ -9,4 +9,21 @@ void RunConsole::Write(platform::LogLevel level, std::string_view text, bool whi
     std::fflush(out);
 }
 
+std::string ConsoleQuoted(std::string_view text) {
+    std::string out = "'";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "'";
+}
+
 }  // namespace app

@@ -34,6 +34,10 @@ private:
     bool own_ = false;
 };
 
+// `text` in single quotes for one console line: line breaks and other control
+// characters escaped (\n, \xNN), so a localized text cannot split or forge lines.
+std::string ConsoleQuoted(std::string_view text);
+
 // Stops the run at the first line containing a text (also while the log is
 // switched off).
 class StopOnLog final : public platform::ILogSink {

@@ -13,9 +13,11 @@
 #include "platform/core/SceneLoading.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/run/RunServices.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/UiPress.h"
 
 namespace app {
+
 
 RunSession::RunSession(RunOptions options, ConsoleStreams console)
     : options_(std::move(options)),
@@ -63,6 +65,13 @@ bool RunSession::SetUp() {
         Say(platform::LogLevel::Info, "tavrel: scene '" + scene->GetName() + "' loaded" +
                                           (mode == platform::LoadMode::Additive ? " beside" : ""));
     });
+    // Then what the screen shows: panels, spoken lines, information, outcomes.
+    if (auto* view = engine_->FindService<platform::PlayerView>()) {
+        view->Subscribe([this](platform::SeenKind kind, std::string_view text) {
+            Say(platform::LogLevel::Info,
+                std::string("tavrel: ") + platform::SeenKindName(kind) + " " + ConsoleQuoted(text));
+        });
+    }
     return LoadStartScene();
 }
 

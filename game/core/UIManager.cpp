@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/tween/Tweens.h"
 
 namespace game {
@@ -62,6 +63,7 @@ void UIManager::Showinfo(std::string info) {
         .SetUpdate(true)
         .SetTarget(&text);
     OpenInfoPanel();
+    platform::PlayerView::Report(GetEngine(), platform::SeenKind::Info, info);
 }
 
 void UIManager::InfoCLick() {
@@ -86,11 +88,14 @@ void UIManager::MissionComplete(int Coins, bool IsLast) {
     MissionCompletePanel->SetActive(true);
     MissionRewardTxt->SetText("X" + std::to_string(Coins));
     Focus(true);
+    platform::PlayerView::Report(GetEngine(), platform::SeenKind::Outcome,
+                                 "mission complete, " + std::to_string(Coins) + " coins" + (IsLast ? ", the last one" : ""));
 }
 
 void UIManager::MissionFailed() {
     MissionFailedPanel->SetActive(true);
     Focus(true);
+    platform::PlayerView::Report(GetEngine(), platform::SeenKind::Outcome, "mission failed");
 }
 
 void UIManager::Next() {

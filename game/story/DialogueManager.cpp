@@ -8,6 +8,7 @@
 #include "game/story/ActionTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/localization/Localization.h"
+#include "platform/ui/PlayerView.h"
 
 namespace game {
 
@@ -98,7 +99,12 @@ void DialogueManager::DisplayNextSentence() {
 }
 
 platform::Routine DialogueManager::ShowSentence(std::string term) {
-    if (platform::Text* text = dialogueText.Get()) text->SetText(platform::Localization::GetTranslation(term, true));
+    const std::string shown = platform::Localization::GetTranslation(term, true);
+    if (platform::Text* text = dialogueText.Get()) text->SetText(shown);
+    const HumanoidBehavior* speaker = m_Character.Get();
+    platform::PlayerView::Report(GetEngine(), platform::SeenKind::Line,
+                                 (speaker && !speaker->CharacterName.empty() ? speaker->CharacterName + ": " : "") +
+                                     shown);
     co_await platform::NextFrame();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/localization/LanguageState.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/math/RandomService.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
@@ -68,6 +69,7 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
         std::make_unique<LevelPlaySdkSim>(engine, sink, &tenjin, networks.levelPlay, options.seed ^ 0x4c504c59u));
     engine.AddService(std::make_unique<detail::AudioState>());
     engine.AddService(std::make_unique<detail::LanguageState>());
+    engine.AddService(std::make_unique<PlayerView>());
     PhysicsWorld::Install(engine);
     NavigationWorld::Install(engine);
     engine.AddService(std::make_unique<AnimationSystem>(engine));

@@ -8,7 +8,7 @@
 //   DataFolder, PrefsService, RandomService, AnalyticsSink, Device,
 //   HttpClient, Vibration, NativeDialogs, TenjinSim, FirebaseAnalyticsSim,
 //   MaxSdkSim, LevelPlaySdkSim,
-//   AudioState, LanguageState, PhysicsWorld, NavigationWorld, AnimationSystem,
+//   AudioState, LanguageState, PlayerView, PhysicsWorld, NavigationWorld, AnimationSystem,
 //   InputSystem, TweenEngine, CameraService, TimelineService.
 // So the preference store is flushed after everything that may write to it,
 // the analytics sink outlives the simulators that deliver to it, and the

@@ -69,3 +69,18 @@ TEST(RunConsole, QuietDropsEveryInfoLine) {
 }
 
 }  // namespace
+
+// A reported text cannot break the one-line-per-report console.
+TEST(ConsoleQuoted, KeepsTextOnOneLine) {
+    struct Case {
+        std::string text, printed;
+    };
+    const Case cases[] = {
+        {"Moss: Go.", "'Moss: Go.'"},
+        {"two\nlines", "'two\\nlines'"},
+        {std::string("a\rb\x1b[2Jc\x7f", 9), "'a\\x0db\\x1b[2Jc\\x7f'"},
+        {"العربية", "'العربية'"},
+        {"", "''"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::ConsoleQuoted(c.text), c.printed) << c.printed;
+}

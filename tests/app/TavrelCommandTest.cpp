@@ -194,13 +194,19 @@ TEST(TavrelRunGame, PressesWalkFromTheSplashIntoTheFirstLevel) {
               "Canvas/TutorialPanel/StartButton@18", "--watch", "DialogueCanvas/Box/Name:Text.text"});
     EXPECT_EQ(o.status, 0) << o.err;
     std::size_t at = 0;
-    for (const char* line : {"scene 'Splash' loaded", "scene 'MainMenu' loaded", "pressed 'Canvas/LanguagePanel/Russian'",
+    for (const char* line : {"scene 'Splash' loaded", "scene 'MainMenu' loaded", "panel 'Settings'", "panel 'Language'",
+                             "pressed 'Canvas/LanguagePanel/Russian'", "panel 'Menu tutorial'",
                              "scene 'ActivitySelection' loaded", "scene 'Main' loaded", "scene 'Level1' loaded beside",
                              " s: Moss\n"}) {
         const auto found = o.out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << o.out;
         at = found;
     }
+    // The cellmate's first line as the player reads it, in the chosen language.
+    const auto level = o.out.find("scene 'Level1' loaded beside");
+    const auto spoken = o.out.find("tavrel: line '", level);
+    ASSERT_NE(spoken, std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("tavrel: line 'Moss: The door", level), std::string::npos) << "not in English";
     EXPECT_EQ(o.err, "");
 }
 
