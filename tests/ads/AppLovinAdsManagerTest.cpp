@@ -131,6 +131,49 @@ TEST_P(BannerLayouts, ShowBannerLaysOutTheUnitsOfTheSettings) {
     if (c.second) EXPECT_EQ(two.position, BannerPosition::TopRight);
 }
 
+TEST(AppLovinAdsManager, OnATabletTheBannerIsWiderAndTheMediumRectangleSitsCentreLeft) {
+    NetworkRig rig;
+    rig.w.device.SetScreenSize(2048, 1536);
+    rig.w.device.SetDpi(264.0f);
+    ASSERT_TRUE(rig.adds->isIpad());
+    rig.Boot();
+    rig.adds->Banner = ads::Adds::BannerType::TopBanner;
+    rig.calling->CanShowNativeAd = true;
+    rig.max->ShowBanner();
+    rig.max->ShowNativeBanner();
+    rig.w.world.Seconds(1.0);
+    EXPECT_EQ(rig.maxSdk.Layout(Banner1()).size.width, ads::AppLovinAdsManager::kTabletBannerWidth);
+    EXPECT_EQ(rig.maxSdk.Layout(Mrec()).position, BannerPosition::CenterLeft);
+    EXPECT_TRUE(rig.maxSdk.Layout(Mrec()).shown);
+}
+
+TEST(AppLovinAdsManager, ABannerWhoseRefreshFailsKeepsItsAdInsteadOfFallingOver) {
+    Net flaky{0.6};
+    flaky.bannerRefreshSeconds = 2.0;
+    NetworkRig rig(flaky);
+    rig.Boot();
+    rig.adds->Banner = ads::Adds::BannerType::TopBanner;
+    rig.max->ShowBanner();
+    // The outcomes of the banner's loads, in order, until a failure follows a load.
+    bool loadedBefore = false;
+    bool refreshFailed = false;
+    std::size_t next = 0;
+    for (int i = 0; i < 60 * 120 && !refreshFailed; ++i) {
+        rig.w.world.Frame();
+        for (; next < rig.seen.size(); ++next) {
+            const auto& c = rig.seen[next].callback;
+            if (rig.seen[next].sdk != SdkFlavour::Max || c.format != AdFormat::Banner) continue;
+            if (c.event == SdkEvent::Loaded) loadedBefore = true;
+            if (c.event == SdkEvent::LoadFailed && !loadedBefore) FAIL() << "the first load failed; choose another fill";
+            if (c.event == SdkEvent::LoadFailed && loadedBefore) refreshFailed = true;
+        }
+    }
+    ASSERT_TRUE(refreshFailed);
+    rig.w.world.Seconds(1.0);
+    EXPECT_TRUE(rig.maxSdk.Layout(Banner1()).shown) << "the ad on screen stays";
+    EXPECT_FALSE(rig.levelPlaySdk.Layout(ads::LevelPlayAdsManager::kBannerUnit).exists);
+}
+
 TEST(AppLovinAdsManager, TheHybridBannerChoosesOnceReportsOnceAndKeepsItsForm) {
     NetworkRig rig;
     rig.Boot();

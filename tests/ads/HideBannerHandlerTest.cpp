@@ -208,6 +208,17 @@ TEST(HideBannerHandler, ALevelPlayBannerUsesSlotZeroAtTheTopCentre) {
     EXPECT_FALSE(rig.buttons[0]->GetSceneObject().ActiveSelf());
 }
 
+TEST(HideBannerHandler, OnATabletTheLevelPlayButtonIsTallerAndTheSmartBannerWidthIsTheTabletOne) {
+    BannerRig rig;
+    rig.w.device.SetScreenSize(2048, 1536);
+    rig.w.device.SetDpi(264.0f);
+    Prefs::SetInt(HideBannerHandler::kTutorialKey, 1);
+    rig.adds->BannerPrefKey = ads::Adds::AdPrefKey::IronSource;
+    rig.ShowBannerAndLoad();
+    EXPECT_FLOAT_EQ(rig.buttons[0]->sizeAdjust.x, 468.0f * 3.0f);
+    EXPECT_FLOAT_EQ(rig.buttons[0]->sizeAdjust.y, 90.0f * 3.0f);
+}
+
 TEST(HideBannerHandler, WithTheFeatureOffPlacingAButtonClearsThemAll) {
     BannerRig rig;
     Prefs::SetInt(HideBannerHandler::kTutorialKey, 1);

@@ -22,7 +22,12 @@ const Side kLevelPlay{"LevelPlay", SdkFlavour::LevelPlay, ads::Adds::AdPrefKey::
 // A rig whose network `side` behaves as `faults` say and whose other network
 // never fills.
 struct FaultRig : NetworkRig {
-    FaultRig(const Side& side, const std::string& faults) : FaultRig(side, Net{1.0, 0.0, faults}) {}
+    FaultRig(const Side& side, const std::string& faults) : FaultRig(side, WithFaults(faults)) {}
+    static Net WithFaults(const std::string& faults) {
+        Net net;
+        net.extra = faults;
+        return net;
+    }
     FaultRig(const Side& side, const Net& tested)
         : NetworkRig(side.sdk == SdkFlavour::Max ? tested : Net{0.0}, side.sdk == SdkFlavour::LevelPlay ? tested : Net{0.0}),
           sdk(side.sdk == SdkFlavour::Max ? static_cast<MediationSdkSim&>(maxSdk) : levelPlaySdk) {

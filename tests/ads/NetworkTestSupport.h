@@ -19,14 +19,16 @@ namespace adstest {
 struct Net {
     double fill = 1.0;
     double clickRate = 0.0;
+    double bannerRefreshSeconds = 30.0;
     std::string extra;  // more "key": value pairs, comma separated, no key repeated
     std::string initLatency = R"({"min": 1, "max": 1})";
     std::string networks = R"([{"name": "NetA Bidding", "revenueMin": 0.01, "revenueMax": 0.01, "precision": "exact"}])";
 
     std::string Json() const {
         std::string s = "{\"initLatency\": " + initLatency + R"(, "loadLatency": {"min": 0.5, "max": 0.5},)"
-                        R"( "watchSeconds": {"min": 2, "max": 2}, "bannerRefreshSeconds": 30, "networks": )";
-        s += networks + ", \"fillRate\": " + std::to_string(fill) + ", \"clickRate\": " + std::to_string(clickRate);
+                        R"( "watchSeconds": {"min": 2, "max": 2}, "networks": )";
+        s += networks + ", \"fillRate\": " + std::to_string(fill) + ", \"clickRate\": " + std::to_string(clickRate) +
+             ", \"bannerRefreshSeconds\": " + std::to_string(bannerRefreshSeconds);
         if (!extra.empty()) s += ", " + extra;
         return s + "}";
     }
