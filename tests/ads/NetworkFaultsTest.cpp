@@ -16,6 +16,8 @@ struct Side {
     ads::Adds::AdPrefKey pref;
     const char* revenuePlatform;
 };
+void PrintTo(const Side& side, std::ostream* os) { *os << side.name; }
+
 const Side kMax{"Max", SdkFlavour::Max, ads::Adds::AdPrefKey::Max, "AppLovin"};
 const Side kLevelPlay{"LevelPlay", SdkFlavour::LevelPlay, ads::Adds::AdPrefKey::IronSource, "ironSource"};
 
