@@ -7,6 +7,7 @@
 
 #include "AdsTestSupport.h"
 #include "ads/networks/AppLovinAdsManager.h"
+#include "ads/tools/AdTestSequence.h"
 #include "platform/core/Assets.h"
 #include "platform/core/SceneLoading.h"
 
@@ -47,6 +48,13 @@ DemoRun Summarise(const AnalyticsCapture& capture) {
     return run;
 }
 
+// Every scripted step of the scene's request sequences.
+std::size_t ScriptedSteps() {
+    std::size_t n = 0;
+    for (const ads::AdTestSequence* sequence : FindAll<ads::AdTestSequence>()) n += sequence->steps.size();
+    return n;
+}
+
 std::string Profile(const char* name) { return Assets::Root() + "/config/networks/" + name + ".json"; }
 
 void LoadDemo() {
@@ -69,7 +77,7 @@ TEST(AdsDemoScene, OnHealthyNetworksTheRequestsAreServedByThemAndEveryRewardIsPa
     LoadDemo();
     w.world.Seconds(100.0);
     const DemoRun run = Summarise(w.capture);
-    EXPECT_EQ(run.requests, 13);
+    EXPECT_EQ(static_cast<std::size_t>(run.requests), ScriptedSteps());
     EXPECT_FALSE(run.decisionBeforeAnyRequest);
     EXPECT_GE(run.networkRevenue, 5) << "network interstitials, rewarded ads, banners and the native rectangle pay";
     EXPECT_EQ(run.rewardsPaid, run.rewardedRequests);
@@ -82,7 +90,7 @@ TEST(AdsDemoScene, OnHostileNetworksTheFallbacksServeAndNothingStaysStuck) {
     LoadDemo();
     w.world.Seconds(100.0);
     const DemoRun run = Summarise(w.capture);
-    EXPECT_EQ(run.requests, 13);
+    EXPECT_EQ(static_cast<std::size_t>(run.requests), ScriptedSteps());
     EXPECT_GE(run.fallbacks, 3);
     EXPECT_LE(run.rewardsPaid, run.rewardedRequests) << "never twice for one request";
     // No more timer ads; quiet time for every missing close to be given up on.
