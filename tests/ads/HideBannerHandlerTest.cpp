@@ -7,6 +7,7 @@
 #include "ads/banner/HideBannerBtnController.h"
 #include "ads/banner/ZebAutoBannerToturial.h"
 #include "ads/networks/NativeAdsManager.h"
+#include "platform/core/ProjectSettings.h"
 #include "platform/core/Time.h"
 #include "platform/ui/UiRect.h"
 
@@ -256,12 +257,14 @@ TEST(ZebAutoBannerToturial, StartsTheTutorialItsDelayAfterALoadOfALaterSceneOnly
     BannerRig rig;
     auto& starter = rig.root->AddComponent<ads::ZebAutoBannerToturial>();
     starter.Delay = 2.0f;
-    Scene* first = rig.w.world.Load(kEmptyScene, "Demo");
+    const auto& build = ProjectSettings::Current().BuildScenes();
+    ASSERT_GE(build.size(), 2u);
+    Scene* first = rig.w.world.Load(kEmptyScene, build[0]);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->GetBuildIndex(), 0);
     rig.w.world.Seconds(5.0);
     EXPECT_FALSE(rig.handler->isTutorial) << "never in the first scene";
-    Scene* later = rig.w.world.Load(kEmptyScene, "Main");
+    Scene* later = rig.w.world.Load(kEmptyScene, build[1]);
     ASSERT_NE(later, nullptr);
     rig.w.world.Seconds(1.5);
     EXPECT_FALSE(rig.handler->isTutorial);
