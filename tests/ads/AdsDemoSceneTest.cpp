@@ -1,11 +1,14 @@
-// The framework's demo scene, run headless: it fetches the packed ad-ids
-// file from its file:// address, applies it, and the scripted requests'
-// decisions arrive as analytics events.
+// The framework's demo scene, run headless on the shipped network profiles:
+// it fetches the packed ad-ids file from its file:// address, applies it, and
+// plays its scripted requests against both simulated networks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "AdsTestSupport.h"
+#include "ads/networks/AppLovinAdsManager.h"
+#include "ads/tools/AdTestSequence.h"
+#include "platform/core/Assets.h"
 #include "platform/core/SceneLoading.h"
 
 using namespace platform;
@@ -13,35 +16,88 @@ using adstest::AdsWorld;
 
 namespace {
 
-TEST(AdsDemoScene, FetchesTheIdsFileAppliesItAndRecordsTheDecisions) {
-    AdsWorld w;
+struct DemoRun {
+    int requests = 0;
+    int rewardedRequests = 0;
+    int rewardsPaid = 0;
+    int fallbacks = 0;
+    int decisions = 0;  // the facade's own "ad_impression" (no parameters)
+    int networkRevenue = 0;
+    bool decisionBeforeAnyRequest = false;
+};
+
+DemoRun Summarise(const AnalyticsCapture& capture) {
+    DemoRun run;
+    for (const auto& e : capture.Events()) {
+        if (e.service == "ads_test" && e.name == "request") {
+            ++run.requests;
+            run.rewardedRequests += e.params[0].Text() == "Rewarded_Ad";
+        } else if (e.service == "ads_test" && e.name == "reward_paid") {
+            ++run.rewardsPaid;
+        } else if (e.service == "firebase" && e.name == "Inhouse_Ad_Shown") {
+            ++run.fallbacks;
+        } else if (e.service == "firebase" && e.name == "ad_impression") {
+            if (e.params.empty()) {
+                ++run.decisions;
+                run.decisionBeforeAnyRequest |= run.requests == 0;
+            } else {
+                ++run.networkRevenue;
+            }
+        }
+    }
+    return run;
+}
+
+// Every scripted step of the scene's request sequences.
+std::size_t ScriptedSteps() {
+    std::size_t n = 0;
+    for (const ads::AdTestSequence* sequence : FindAll<ads::AdTestSequence>()) n += sequence->steps.size();
+    return n;
+}
+
+std::string Profile(const char* name) { return Assets::Root() + "/config/networks/" + name + ".json"; }
+
+void LoadDemo() {
     std::vector<LoadProblem> problems;
     ASSERT_NE(SceneLoading::LoadNow("AdsDemo", LoadMode::Replace, &problems), nullptr)
         << (problems.empty() ? "" : problems.front().ToString());
+}
+
+TEST(AdsDemoScene, FetchesTheIdsFileAndAppliesIt) {
+    AdsWorld w;
+    LoadDemo();
     ASSERT_TRUE(w.FramesUntil([] { return ads::AdsProvider::Is_JsonLoaded.Get(); }));
     EXPECT_EQ(ads::Adds::Instance()->PrefKey, ads::Adds::AdPrefKey::Max) << "the packed file says max";
     EXPECT_FLOAT_EQ(ads::ZebTimer::Instance()->TimeToEnd, 45.0f);
     EXPECT_FALSE(ads::AdsProvider::IdsMatched) << "the packed file brings a new interstitial id";
-    w.world.Seconds(90.0);
+}
 
-    // Requests and the framework's answers, in order.
-    std::vector<std::string> seen;
-    for (const auto& e : w.capture.Events()) {
-        if (e.service == "ads_test" && e.name == "request") seen.push_back("request:" + e.params[0].Text());
-        else if (e.service == "ads_test") seen.push_back(e.name);
-        else if (e.service == "firebase") seen.push_back(e.name);
-    }
-    const std::vector<std::string> expected = {
-        "request:Interstitial_Ad",  // refused: the file's miss count of 1
-        "request:Interstitial_Ad", "Inhouse_Ad_Shown", "ad_impression",
-        "request:Rewarded_Ad", "reward_paid", "Inhouse_Ad_Shown", "ad_reward",
-        "request:Pause", "request:Resume",  // app-open: the in-house view, no event
-        "request:Interstitial_Ad_WithAdLoading", "Inhouse_Ad_Shown", "ad_impression",
-        "request:Rate_Us", "request:Persistent_Interstitial_Ad", "Inhouse_Ad_Shown",
-        "Timer_Ad", "Inhouse_Ad_Shown",
-        "request:Interstitial_Ad", "Ad_Skiped_Due_To_Timer_Ad",
-        "request:Interstitial_Ad", "Inhouse_Ad_Shown", "ad_impression"};
-    EXPECT_EQ(seen, expected);
+TEST(AdsDemoScene, OnHealthyNetworksTheRequestsAreServedByThemAndEveryRewardIsPaidOnce) {
+    AdsWorld w(testsupport::WorldOptions{60.0, Profile("healthy")});
+    LoadDemo();
+    w.world.Seconds(100.0);
+    const DemoRun run = Summarise(w.capture);
+    EXPECT_EQ(static_cast<std::size_t>(run.requests), ScriptedSteps());
+    EXPECT_FALSE(run.decisionBeforeAnyRequest);
+    EXPECT_GE(run.networkRevenue, 5) << "network interstitials, rewarded ads, banners and the native rectangle pay";
+    EXPECT_EQ(run.rewardsPaid, run.rewardedRequests);
+    EXPECT_LT(run.fallbacks, run.decisions) << "only requests before the networks were ready fall back";
+    EXPECT_TRUE(ads::AppLovinAdsManager::Instance()->IsNativeBannerShowing) << "the native screen is open";
+}
+
+TEST(AdsDemoScene, OnHostileNetworksTheFallbacksServeAndNothingStaysStuck) {
+    AdsWorld w(testsupport::WorldOptions{60.0, Profile("hostile")});
+    LoadDemo();
+    w.world.Seconds(100.0);
+    const DemoRun run = Summarise(w.capture);
+    EXPECT_EQ(static_cast<std::size_t>(run.requests), ScriptedSteps());
+    EXPECT_GE(run.fallbacks, 3);
+    EXPECT_LE(run.rewardsPaid, run.rewardedRequests) << "never twice for one request";
+    // No more timer ads; quiet time for every missing close to be given up on.
+    ads::ZebTimer::Instance()->StopTimer();
+    w.world.Seconds(120.0);
+    EXPECT_FALSE(ads::ZebTimer::Instance()->IsAdPlaying);
+    EXPECT_TRUE(ads::AddsCalling::Instance()->CanShowAppOpen);
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ public:
 // services the framework uses.
 struct AdsWorld {
     explicit AdsWorld(double fps = 60.0) : world(fps) { Trace().clear(); }
+    explicit AdsWorld(const testsupport::WorldOptions& options) : world(options) { Trace().clear(); }
 
     // Runs frames until `done` holds or `wallSeconds` of wall-clock time
     // passed (a safety net for network tests, not a timing check).

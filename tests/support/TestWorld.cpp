@@ -37,10 +37,13 @@ std::string MakeDataDir() {
 
 LayerServices::LayerServices(Installer installer) { LayerInstallers().push_back(installer); }
 
-TestWorld::TestWorld(double fps) : dataDir_(MakeDataDir()), frameTime_(1.0 / fps) {
+TestWorld::TestWorld(double fps) : TestWorld(WorldOptions{fps, {}}) {}
+
+TestWorld::TestWorld(const WorldOptions& options) : dataDir_(MakeDataDir()), frameTime_(1.0 / options.fps) {
     platform::RunServiceOptions services;
     services.dataFolder = dataDir_;
     services.seed = 0;
+    services.networkProfile = options.networkProfile;
     platform::InstallRunServices(engine_, services);
     for (LayerServices::Installer install : LayerInstallers()) install(engine_);
     platform::Time::SetTimeScale(1.0f);

@@ -23,9 +23,16 @@ public:
     explicit LayerServices(Installer installer);
 };
 
+struct WorldOptions {
+    double fps = 60.0;
+    // A mediation network profile file; empty: the built-in healthy networks.
+    std::string networkProfile;
+};
+
 class TestWorld {
 public:
     explicit TestWorld(double fps = 60.0);
+    explicit TestWorld(const WorldOptions& options);
     ~TestWorld();
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
