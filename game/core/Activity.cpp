@@ -1,5 +1,6 @@
 #include "game/core/Activity.h"
 #include "platform/core/Reflection.h"
+#include "platform/localization/Localization.h"
 
 #include "game/core/AudioManager.h"
 #include "game/core/GameManager.h"
@@ -21,7 +22,8 @@ void Activity::OnEnable() {
     if (auto root = GameManager::Instance())
         if (auto* player = root->Player.Get())
             if (auto* body = player->GetSceneObject().GetComponent<platform::PhysicsBody>()) body->kinematic = false;
-    if (Objective) UI->Showinfo(*Objective);
+    // Authored as a term of the language tables, like every other text the player reads.
+    if (Objective) UI->Showinfo(Objective->empty() ? std::string() : platform::Localization::GetTranslation(*Objective));
     StartRoutine(InitAfterDelay());
 }
 

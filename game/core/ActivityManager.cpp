@@ -1,5 +1,6 @@
 #include "game/core/ActivityManager.h"
 #include "platform/core/Reflection.h"
+#include "platform/ui/PlayerView.h"
 
 #include "game/core/Activity.h"
 #include "game/core/DataManager.h"
@@ -64,6 +65,7 @@ void ActivityManager::SetInfoTxt(std::string str) {
     for (platform::TweenAnimation* tween : hint.GetSceneObject().GetComponents<platform::TweenAnimation>())
         if (tween->tweenId == "FadeIn") tween->DORestart();
     hint.SetText(platform::Localization::GetTranslation(str));
+    platform::PlayerView::Report(GetEngine(), platform::SeenKind::Info, hint.GetText());
 }
 
 void ActivityManager::Fader() { Fading::Instance()->DoFading(FadingMode::FadeOut, 1.0f, 1.0f); }

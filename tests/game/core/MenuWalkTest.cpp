@@ -157,6 +157,7 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     const std::string box = "DialogueCanvas/Box/";
     ASSERT_TRUE(PlayUntil([&] { return Shown(box + "Continue"); }, 15.0));
     EXPECT_EQ(TextAt(box + "Name"), "Moss");
+    EXPECT_EQ(TextAt("HUD/InfoPanel/Objective"), lang.Says("Get out of your cell")) << "the objective is translated too";
     EXPECT_EQ(TextAt(box + "Line"), lang.Says("The door's open. Go, before the head count."));
     EXPECT_TRUE(At(box.substr(0, box.size() - 1)).GetComponent<Animator>()->GetBool("IsOpen"));
     EXPECT_TRUE(At("Cellmate").GetComponent<Animator>()->GetBool("Action")) << "he points at the door";
