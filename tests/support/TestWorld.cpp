@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
 #include "platform/run/RunServices.h"
 
 namespace testsupport {
@@ -76,6 +78,16 @@ std::vector<std::string> TestWorld::LoadProblems(const std::string& json, const 
     std::vector<std::string> out;
     for (const auto& p : problems) out.push_back(p.path + ": " + p.message);
     return out;
+}
+
+platform::SceneObject& ObjectAt(const std::string& path) {
+    const auto slash = path.find('/');
+    platform::SceneObject* root = platform::Engine::Current().FindSceneObject(path.substr(0, slash));
+    if (!root) throw std::runtime_error("no active root for " + path);
+    if (slash == std::string::npos) return *root;
+    platform::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
+    if (!t) throw std::runtime_error("no object " + path);
+    return t->GetSceneObject();
 }
 
 }  // namespace testsupport

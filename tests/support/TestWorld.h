@@ -62,6 +62,11 @@ private:
 };
 
 // A fresh temporary folder, removed with its contents on destruction.
+// The object at `path` ("Root/Child/Leaf") below an active root of the
+// running engine; the rest of the path may be inactive. Throws naming the
+// missing part.
+platform::SceneObject& ObjectAt(const std::string& path);
+
 class TempDir {
 public:
     TempDir();

@@ -23,29 +23,21 @@
 
 using namespace platform;
 
-namespace {
+using testsupport::ObjectAt;
 
-SceneObject& At(const std::string& path) {
-    const auto slash = path.find('/');
-    SceneObject* root = Engine::Current().FindSceneObject(path.substr(0, slash));
-    if (!root) throw std::runtime_error("no root for " + path);
-    if (slash == std::string::npos) return *root;
-    Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    if (!t) throw std::runtime_error("no object " + path);
-    return t->GetSceneObject();
-}
+namespace {
 
 bool Shown(const std::string& path) {
     try {
-        return At(path).ActiveInHierarchy();
+        return ObjectAt(path).ActiveInHierarchy();
     } catch (const std::runtime_error&) {
         return false;
     }
 }
 
-std::string TextAt(const std::string& path) { return At(path).GetComponent<Text>()->GetText(); }
+std::string TextAt(const std::string& path) { return ObjectAt(path).GetComponent<Text>()->GetText(); }
 
-bool Playable(const std::string& path) { return At(path).GetComponent<Button>()->GetInteractable(); }
+bool Playable(const std::string& path) { return ObjectAt(path).GetComponent<Button>()->GetInteractable(); }
 
 struct Language {
     const char* name;
@@ -142,8 +134,8 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_FALSE(Shown("Canvas/MainPanel"));
     EXPECT_TRUE(Playable(list + "Activity0"));
     EXPECT_FALSE(Playable(list + "Activity1"));
-    EXPECT_TRUE(At(list + "Activity1/Unlock").ActiveSelf()) << "the first locked activity offers its unlock";
-    EXPECT_FALSE(At(list + "Activity2/Unlock").ActiveSelf());
+    EXPECT_TRUE(ObjectAt(list + "Activity1/Unlock").ActiveSelf()) << "the first locked activity offers its unlock";
+    EXPECT_FALSE(ObjectAt(list + "Activity2/Unlock").ActiveSelf());
     EXPECT_EQ(TextAt(list + "Activity0/Label"), lang.Says("Get out of your cell"));
     Press("Canvas/TutorialPanel/StartButton");
     EXPECT_EQ(Prefs::GetInt("TutorialManager"), 2);
@@ -159,9 +151,9 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_EQ(TextAt(box + "Name"), "Moss");
     EXPECT_EQ(TextAt("HUD/InfoPanel/Objective"), lang.Says("Get out of your cell")) << "the objective is translated too";
     EXPECT_EQ(TextAt(box + "Line"), lang.Says("The door's open. Go, before the head count."));
-    EXPECT_TRUE(At(box.substr(0, box.size() - 1)).GetComponent<Animator>()->GetBool("IsOpen"));
-    EXPECT_TRUE(At("Cellmate").GetComponent<Animator>()->GetBool("Action")) << "he points at the door";
-    EXPECT_TRUE(At("Talk/Cameras/OnCellmate").ActiveSelf());
+    EXPECT_TRUE(ObjectAt(box.substr(0, box.size() - 1)).GetComponent<Animator>()->GetBool("IsOpen"));
+    EXPECT_TRUE(ObjectAt("Cellmate").GetComponent<Animator>()->GetBool("Action")) << "he points at the door";
+    EXPECT_TRUE(ObjectAt("Talk/Cameras/OnCellmate").ActiveSelf());
     EXPECT_TRUE(game::UIManager::Instance()->IsFocus()) << "controls are away while he talks";
 
     Press(box + "Continue");
@@ -199,8 +191,8 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_TRUE(Shown("Canvas/MainPanel"));
     EXPECT_TRUE(Playable(list + "Activity0"));
     EXPECT_TRUE(Playable(list + "Activity1"));
-    EXPECT_FALSE(At(list + "Activity1/Unlock").ActiveSelf());
-    EXPECT_TRUE(At(list + "Activity2/Unlock").ActiveSelf());
+    EXPECT_FALSE(ObjectAt(list + "Activity1/Unlock").ActiveSelf());
+    EXPECT_TRUE(ObjectAt(list + "Activity2/Unlock").ActiveSelf());
 
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     for (const auto& line : world.log().Lines())

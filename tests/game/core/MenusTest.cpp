@@ -27,20 +27,11 @@
 
 using namespace platform;
 
+using testsupport::ObjectAt;
+
 namespace {
 
-// By path from an active root; the rest of the path may be inactive.
-SceneObject& At(const std::string& path) {
-    const auto slash = path.find('/');
-    SceneObject* root = Engine::Current().FindSceneObject(path.substr(0, slash));
-    if (!root) throw std::runtime_error("no root for " + path);
-    if (slash == std::string::npos) return *root;
-    Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    if (!t) throw std::runtime_error("no object " + path);
-    return t->GetSceneObject();
-}
-
-bool Shown(const std::string& path) { return At(path).ActiveSelf(); }
+bool Shown(const std::string& path) { return ObjectAt(path).ActiveSelf(); }
 
 void SaveUnlocked(int unlocked) {
     game::GameData d;
@@ -82,7 +73,7 @@ constexpr int kButtons = 5;
 std::vector<int> Playable() {
     std::vector<int> out;
     for (int i = 0; i < kButtons; ++i)
-        if (At("List/A" + std::to_string(i)).GetComponent<Button>()->GetInteractable()) out.push_back(i);
+        if (ObjectAt("List/A" + std::to_string(i)).GetComponent<Button>()->GetInteractable()) out.push_back(i);
     return out;
 }
 
@@ -143,7 +134,7 @@ TEST(ActivitySelection, ASelectedActivityIsPlayedWithoutBeingSaved) {
     SaveUnlocked(1);
     world.Load(SelectionScene(kButtons), "ActivitySelection");
     world.Frame();
-    auto& selection = *At("Selection").GetComponent<game::ActivitySelection>();
+    auto& selection = *ObjectAt("Selection").GetComponent<game::ActivitySelection>();
     selection.selectLevel(1);
     selection.SetSceneIndex(7);
     EXPECT_EQ(game::DataManager::Instance()->Data->Activity, 1);
@@ -167,7 +158,7 @@ TEST(ActivitySelection, LeavesForTheChosenSceneBehindTheLoadingScreenAndRefusesA
         "children": [{"name": "Screen", "active": false, "components": [{"type": "UiGroup"}]}]})"),
                "Kept", LoadMode::Additive);
     world.Frame();
-    auto& selection = *At("Selection").GetComponent<game::ActivitySelection>();
+    auto& selection = *ObjectAt("Selection").GetComponent<game::ActivitySelection>();
 
     selection.levelLoadSelection("NoSuchScene");
     EXPECT_TRUE(world.log().HasContaining("'NoSuchScene' is not in the build list"));
@@ -209,8 +200,8 @@ TEST(LoadingBar, ShowsTheLoadProgressAsAFullBarAtTheReadyPoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);
         bar.ShowProgress(c.progress);
-        EXPECT_NEAR(At("Canvas/Bar/Slider").GetComponent<Slider>()->GetValue(), c.value, 1e-5f);
-        EXPECT_EQ(At("Canvas/Bar/Percent").GetComponent<Text>()->GetText(), c.text);
+        EXPECT_NEAR(ObjectAt("Canvas/Bar/Slider").GetComponent<Slider>()->GetValue(), c.value, 1e-5f);
+        EXPECT_EQ(ObjectAt("Canvas/Bar/Percent").GetComponent<Text>()->GetText(), c.text);
     }
 }
 
@@ -221,8 +212,8 @@ TEST(LoadingBar, FollowsALoadUntilTheSceneReplacesTheMenu) {
     game::LoadingScript::Instance()->SceneLoad("Demo");
     EXPECT_TRUE(Shown("Canvas/Bar"));
     world.Seconds(0.5);
-    const std::string halfway = At("Canvas/Bar/Percent").GetComponent<Text>()->GetText();
-    const float value = At("Canvas/Bar/Slider").GetComponent<Slider>()->GetValue();
+    const std::string halfway = ObjectAt("Canvas/Bar/Percent").GetComponent<Text>()->GetText();
+    const float value = ObjectAt("Canvas/Bar/Slider").GetComponent<Slider>()->GetValue();
     EXPECT_GT(value, 0.3f);
     EXPECT_LT(value, 0.7f);
     EXPECT_EQ(halfway, std::to_string(static_cast<int>(std::lround(value * 100))) + "%");
@@ -303,7 +294,7 @@ TEST(MenuTutorial, LeavingMovesTheCounterOnAndLoadsThroughTheLoadingBar) {
     world.Frame();
     ASSERT_TRUE(Shown("Canvas/Tutorial"));
     SceneLoading::SetSimulatedLoadSeconds(0.5);
-    At("Step").GetComponent<game::TutorialManager>()->LoadScene("Demo");
+    ObjectAt("Step").GetComponent<game::TutorialManager>()->LoadScene("Demo");
     SceneLoading::SetSimulatedLoadSeconds(0.0);
     EXPECT_EQ(Prefs::GetInt(game::TutorialManager::kCounterKey), 3);
     EXPECT_TRUE(Shown("Canvas/Bar"));
@@ -323,7 +314,7 @@ TEST(MenuTutorial, TheCounterOnlyGrowsAndStopsAtTheTopOfTheRange) {
     Prefs::SetInt(game::TutorialManager::kCounterKey, INT_MAX);
     world.Load(TutorialScene(false));
     world.Frame();
-    At("Step").GetComponent<game::TutorialManager>()->LoadScene("NoSuchScene");
+    ObjectAt("Step").GetComponent<game::TutorialManager>()->LoadScene("NoSuchScene");
     EXPECT_EQ(Prefs::GetInt(game::TutorialManager::kCounterKey), INT_MAX);
     EXPECT_FALSE(Shown("Canvas/Bar")) << "the refused load gives the menu back";
 }
@@ -348,7 +339,7 @@ TEST(MainMenu, LoadsTheNextSceneBehindTheLoadingScreenWithItsOwnDelay) {
     Time::SetTimeScale(0.0f);
     world.Frame();
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
-    auto& menu = *At("Menu").GetComponent<game::MainMenu>();
+    auto& menu = *ObjectAt("Menu").GetComponent<game::MainMenu>();
 
     menu.SceneLoad("NoSuchScene");
     EXPECT_TRUE(world.log().HasContaining("'NoSuchScene' is not in the build list"));
@@ -366,7 +357,7 @@ TEST(MainMenu, AdRatingAndPageRequestsWithoutTheAdFrameworkNeverBreakTheMenu) {
     testsupport::TestWorld world;
     world.Load(MenuScene(), "MainMenu");
     world.Frame();
-    auto& menu = *At("Menu").GetComponent<game::MainMenu>();
+    auto& menu = *ObjectAt("Menu").GetComponent<game::MainMenu>();
     menu.MoreGames();
     menu.Rating();
     menu.PrivacyPolicy();  // the bridge's one unguarded entry: no facade to reach
@@ -386,7 +377,7 @@ TEST(MainMenu, WithTheAdFrameworkThePrivacyAndStorePagesOpen) {
     world.Frame();
     world.Load(MenuScene(), "MainMenu", LoadMode::Additive);
     world.Frame();
-    auto& menu = *At("Menu").GetComponent<game::MainMenu>();
+    auto& menu = *ObjectAt("Menu").GetComponent<game::MainMenu>();
     Device::Current().ClearOpenedUrls();
     menu.PrivacyPolicy();
     menu.MoreGames();

@@ -26,21 +26,12 @@
 
 using namespace platform;
 
+using testsupport::ObjectAt;
+
 namespace {
 
-// By path from an active root; the rest of the path may be inactive.
-SceneObject& At(const std::string& path) {
-    const auto slash = path.find('/');
-    SceneObject* root = Engine::Current().FindSceneObject(path.substr(0, slash));
-    if (!root) throw std::runtime_error("no root for " + path);
-    if (slash == std::string::npos) return *root;
-    Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    if (!t) throw std::runtime_error("no object " + path);
-    return t->GetSceneObject();
-}
-
 VirtualCamera* Shot(const std::string& name) {
-    return At("Cutscene/Cameras/" + name).GetComponent<VirtualCamera>();
+    return ObjectAt("Cutscene/Cameras/" + name).GetComponent<VirtualCamera>();
 }
 
 struct Case {
@@ -65,7 +56,7 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     auto& input = *player.GetComponent<game::ControllerInputManager>();
     auto& handler = *player.GetComponent<game::TimelineHandler>();
     Animator& animator = *player.GetComponent<Animator>();
-    TimelineDirector& director = *At("Cutscene").GetComponent<TimelineDirector>();
+    TimelineDirector& director = *ObjectAt("Cutscene").GetComponent<TimelineDirector>();
     CameraService& cameras = CameraService::Of(world.engine());
     EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the cell's start marker";
     EXPECT_FALSE(director.IsPlaying()) << "the cutscene waits for the activity's start";
@@ -78,33 +69,33 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     // Cutscene mode: controls away, the timeline's clip on the animator, the
     // overlay with the hint (the first cutscene on this installation).
     EXPECT_FALSE(input.CanControl);
-    EXPECT_TRUE(At("Cutscene/Events").ActiveSelf());
-    EXPECT_TRUE(At("CutsceneCanvas/Skip").ActiveSelf()) << "a skippable cutscene";
-    EXPECT_TRUE(At("CutsceneCanvas/Overlay").ActiveSelf());
-    EXPECT_TRUE(At("CutsceneCanvas/Overlay/Hint").ActiveSelf());
+    EXPECT_TRUE(ObjectAt("Cutscene/Events").ActiveSelf());
+    EXPECT_TRUE(ObjectAt("CutsceneCanvas/Skip").ActiveSelf()) << "a skippable cutscene";
+    EXPECT_TRUE(ObjectAt("CutsceneCanvas/Overlay").ActiveSelf());
+    EXPECT_TRUE(ObjectAt("CutsceneCanvas/Overlay/Hint").ActiveSelf());
     EXPECT_EQ(Prefs::GetInt("T_Toturial"), 1);
     ASSERT_NE(animator.runtimeAnimatorController, nullptr);
     EXPECT_EQ(animator.runtimeAnimatorController->GetName(), "CutscenePlayer") << "the clip's controller runs";
     EXPECT_TRUE(animator.CurrentStateInfo(0).IsName("Walk") || animator.NextStateInfo(0).IsName("Walk"));
     EXPECT_EQ(cameras.OverrideCamera(), Shot("Cell Shot"));
-    EXPECT_TRUE(At("Cutscene/CellDoor").ActiveSelf());
+    EXPECT_TRUE(ObjectAt("Cutscene/CellDoor").ActiveSelf());
 
     world.Seconds(1.0);
-    EXPECT_EQ(At("CutsceneCanvas/Overlay/Time").GetComponent<Text>()->GetText(), "00:01 / 00:06");
+    EXPECT_EQ(ObjectAt("CutsceneCanvas/Overlay/Time").GetComponent<Text>()->GetText(), "00:01 / 00:06");
     const float walkedZ = player.GetTransform().GetPosition().z;
     EXPECT_LT(walkedZ, 4.5f) << "walking toward the door";
     EXPECT_GT(walkedZ, 4.0f);
 
     if (c.skipButton) {
-        At(c.skipButton).GetComponent<Button>()->onClick.Invoke();
+        ObjectAt(c.skipButton).GetComponent<Button>()->onClick.Invoke();
         EXPECT_DOUBLE_EQ(director.GetTime(), 6.0 - static_cast<double>(0.1f));
-        EXPECT_FALSE(At("Cutscene/CellDoor").ActiveSelf()) << "the cue the skip jumped over fired";
+        EXPECT_FALSE(ObjectAt("Cutscene/CellDoor").ActiveSelf()) << "the cue the skip jumped over fired";
         EXPECT_EQ(cameras.OverrideCamera(), Shot("Corridor Shot"));
         EXPECT_FALSE(input.CanControl) << "the last tenth still plays in cutscene mode";
         world.Seconds(0.2);
     } else {
         world.Seconds(2.1);  // 3.1 s in
-        EXPECT_FALSE(At("Cutscene/CellDoor").ActiveSelf()) << "the door opened on its cue";
+        EXPECT_FALSE(ObjectAt("Cutscene/CellDoor").ActiveSelf()) << "the door opened on its cue";
         EXPECT_EQ(cameras.OverrideCamera(), Shot("Corridor Shot"));
         EXPECT_FALSE(input.CanControl);
         world.Seconds(3.0);
@@ -113,30 +104,30 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     // The end: cutscene mode left, everything handed back (the controls go
     // straight on to the shot that follows).
     EXPECT_EQ(director.State(), DirectorState::Stopped);
-    EXPECT_FALSE(At("Cutscene/Events").ActiveSelf());
-    EXPECT_TRUE(At("Talk/Cameras/Wide").ActiveSelf()) << "the shot on the cellmate is live";
+    EXPECT_FALSE(ObjectAt("Cutscene/Events").ActiveSelf());
+    EXPECT_TRUE(ObjectAt("Talk/Cameras/Wide").ActiveSelf()) << "the shot on the cellmate is live";
     EXPECT_EQ(animator.runtimeAnimatorController, handler.SavedController());
     EXPECT_EQ(cameras.OverrideCamera(), nullptr);
-    EXPECT_FALSE(At("CutsceneCanvas/Skip").ActiveSelf());
-    EXPECT_FALSE(At("CutsceneCanvas/Overlay").ActiveSelf());
-    EXPECT_FALSE(At("CutsceneCanvas/Overlay/Hint").ActiveSelf());
+    EXPECT_FALSE(ObjectAt("CutsceneCanvas/Skip").ActiveSelf());
+    EXPECT_FALSE(ObjectAt("CutsceneCanvas/Overlay").ActiveSelf());
+    EXPECT_FALSE(ObjectAt("CutsceneCanvas/Overlay/Hint").ActiveSelf());
     EXPECT_NEAR(player.GetTransform().GetPosition().z, 2.0f, 0.05f) << "at the door, where the walk ended";
     EXPECT_TRUE(world.log().Has("Cutscene ended!"));
 
     // Then a 2 s shot on the cellmate and his dialogue with the player, one
     // tap per line; the activity completes 2 s after the last one.
-    EXPECT_FALSE(At("HUD/CompletePanel").ActiveSelf());
+    EXPECT_FALSE(ObjectAt("HUD/CompletePanel").ActiveSelf());
     world.Seconds(2.2);
-    ASSERT_TRUE(At("DialogueCanvas/Box/Continue").ActiveSelf()) << "the cellmate's first line";
+    ASSERT_TRUE(ObjectAt("DialogueCanvas/Box/Continue").ActiveSelf()) << "the cellmate's first line";
     EXPECT_FALSE(input.CanControl) << "controls are away through the shot and the dialogue";
     for (int line = 0; line < 4; ++line) {
-        EXPECT_FALSE(At("HUD/CompletePanel").ActiveSelf());
+        EXPECT_FALSE(ObjectAt("HUD/CompletePanel").ActiveSelf());
         EXPECT_EQ(UiPress::ByPath("DialogueCanvas/Box/Continue"), "") << "line " << line;
         world.Frame();
     }
     EXPECT_TRUE(input.CanControl);
     world.Seconds(2.1);
-    EXPECT_TRUE(At("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the dialogue";
+    EXPECT_TRUE(ObjectAt("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the dialogue";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the clip's state exists";
 }
