@@ -9,6 +9,7 @@
 
 #include "app/CheckCommands.h"
 #include "app/RunCommand.h"
+#include "app/ValidateCommand.h"
 #include "game/story/GenerateColliders.h"
 #include "platform/navigation/SceneNavigation.h"
 #include "platform/core/Log.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
         "bake-navmesh", "Authoring: build a scene's navigation and write it beside the scene (assets/scenes/NAME.nav)");
     bakeCmd->add_option("scene", bakeScene, "Scene name")->required();
 
+    std::vector<std::string> validateScenes;
+    CLI::App* validateCmd = app.add_subcommand(
+        "validate", "Check scenes as a level designer needs (loads, references, levels, terms, navigation, routes, floors)");
+    validateCmd->add_option("scenes", validateScenes, "Scene names (default: every scene of the build list)");
+
     CLI11_PARSE(app, argc, argv);
     // Registrations run before main and cannot report; a refused one means a
     // scene could build the wrong type, so nothing runs.
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
     }
     if (checkSaveCmd->parsed()) return app::CheckSave(checkFile);
     if (checkPrefsCmd->parsed()) return app::CheckPrefs(checkFile, checkKey);
+    if (validateCmd->parsed()) return app::ValidateCommand(validateScenes);
     if (runCmd->parsed()) {
         run.seedGiven = seedOpt->count() > 0;
         run.lengthGiven = secondsOpt->count() > 0 || framesOpt->count() > 0;
