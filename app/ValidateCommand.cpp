@@ -115,6 +115,8 @@ bool ReadSceneFile(const std::string& name, SceneFile& out, Problems& problems) 
         problems.Add(name, "$", "not a scene name");
         return false;
     }
+    std::error_code ec;
+    if (!fs::exists(out.file, ec)) return false;  // reported as a missing scene when asked for
     std::string text;
     if (platform::ReadError failure = platform::ReadRegularFile(out.file, kMaxSceneBytes, text)) {
         problems.Add(out.file, "$", "cannot read the scene: " + failure.message);

@@ -125,6 +125,7 @@ TEST_F(Validate, TheCommandExitsNonZeroOnAnyProblemAndNamesAMissingScene) {
     std::ifstream err(out.path() + "/err");
     const std::string text((std::istreambuf_iterator<char>(err)), {});
     EXPECT_NE(text.find(File("Gone") + ": $: no such scene file"), std::string::npos) << text;
+    EXPECT_EQ(text.find(File("Gone")), text.rfind(File("Gone"))) << "named once:\n" << text;
 }
 
 TEST(ValidateProject, EveryBuildSceneOfTheProjectPasses) {
