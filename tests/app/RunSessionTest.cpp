@@ -157,11 +157,13 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
 class RunSessionReplay : public ::testing::TestWithParam<ReplayCase> {};
 
-std::string PlayDigest(app::RunOptions options, const std::string& stateFile = "") {
+// `clean`: the run must play without failure (a changed recording may not).
+std::string PlayDigest(app::RunOptions options, const std::string& stateFile = "", bool clean = true) {
     Console console;
     options.stateFile = stateFile;
     app::RunSession session(options, console.Streams());
-    EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);
+    const int status = session.Run();
+    if (clean) EXPECT_EQ(status, app::kRunClean) << Console::Read(console.err);
     const std::string out = Console::Read(console.out);
     EXPECT_NE(out.find("tavrel: state digest " + session.FinalDigest().hash), std::string::npos) << out;
     return session.FinalDigest().hash;
@@ -187,19 +189,21 @@ TEST_P(RunSessionReplay, TheReplayEndsInTheRecordedStateAndAChangedInputDoesNot)
     EXPECT_EQ(PlayDigest(replay, dir.path() + "/replayed.state"), recorded) << "seed, scene and frames come from the file";
     EXPECT_EQ(ReadText(dir.path() + "/replayed.state"), ReadText(dir.path() + "/recorded.state"));
 
-    // The same session with its first event a frame later ends elsewhere.
+    // The same session without its first event (one per line) ends elsewhere.
     std::string text = ReadText(recording.recordFile);
-    const auto at = text.find("\"frame\":");
-    ASSERT_NE(at, std::string::npos) << text;
-    const auto number = at + 8;
-    const auto end = text.find_first_not_of("0123456789", number);
-    text.replace(number, end - number, std::to_string(std::stoll(text.substr(number, end - number)) + 1));
+    const std::string listStart = "\"events\": [\n";
+    const auto list = text.find(listStart);
+    ASSERT_NE(list, std::string::npos) << text;
+    const auto first = list + listStart.size();
+    const auto end = text.find('\n', first);
+    ASSERT_NE(text.find("{", end), std::string::npos) << "a second event follows:\n" << text;
+    text.erase(first, end + 1 - first);
     const std::string changed = dir.path() + "/changed.json";
     std::ofstream(changed) << text;
     app::RunOptions other = replay;
     other.dataDir = dir.path() + "/changed";
     other.inputFile = changed;
-    EXPECT_NE(PlayDigest(other), recorded);
+    EXPECT_NE(PlayDigest(other, "", false), recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,10 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                        o.inputFile = std::string(TAVREL_SOURCE_DIR) + "/assets/input/PlayerWalk.json";
                        o.seconds = 12;
                    }},
-        // The gameplay loop with a press of the complete panel's next button: a click between frames.
+        // From the splash into the menus with presses: clicks between frames.
         ReplayCase{"press", [](app::RunOptions& o) {
-                       o.scene = "Main";
-                       o.presses = {"HUD/CompletePanel/NextButton@11"};
+                       o.presses = {"LoadingScreen/Screen/Continue@10.5", "Canvas/FirstTimePanel/OKButton@11.5"};
                        o.seconds = 13;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
