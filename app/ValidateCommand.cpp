@@ -155,6 +155,10 @@ void CheckTerms(const SceneFile& scene, Problems& problems) {
     for (const ComponentAt& c : scene.components) {
         if (c.type == "LocalizedText" && c.json->contains("term") && (*c.json)["term"].is_string())
             terms.emplace_back(c.path + ".term", (*c.json)["term"].get<std::string>());
+        // An activity shows its objective translated; an empty one shows nothing.
+        if (c.type == "Activity" && c.json->contains("Objective") && (*c.json)["Objective"].is_string() &&
+            !(*c.json)["Objective"].get<std::string>().empty())
+            terms.emplace_back(c.path + ".Objective", (*c.json)["Objective"].get<std::string>());
         CollectTerms(*c.json, c.path, terms);
     }
     const std::vector<std::string> languages = platform::Localization::AvailableLanguages();

@@ -8,8 +8,9 @@
 //     gameplay scene's SceneHandler.Levels that loads this scene, and every
 //     level of a SceneHandler names a scene of the build list that has an
 //     activity of that index;
-//   - every localization term it uses (LocalizedText terms, dialogue
-//     sentences, SetInfoTxt and SetTerm arguments) exists in every language;
+//   - every localization term it uses (LocalizedText terms, activity
+//     objectives, dialogue sentences, SetInfoTxt and SetTerm arguments)
+//     exists in every language;
 //   - its baked navigation file, when there is one, matches the scene;
 //   - every waypoint route (WayPointGenerator) has waypoints, all set;
 //   - no object sits under the floor: nothing is below it, but a floor is

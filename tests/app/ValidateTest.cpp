@@ -76,7 +76,7 @@ TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
       {"name": "Label", "components": [{"type": "Text"}, {"type": "LocalizedText", "term": "Sing a song"}]},
       {"name": "Activities", "components": [{"type": "ActivityManager", "Activity": [
          {"Index": 0, "Activity": "Activities/First"}, {"Index": 5, "Activity": "Activities/First"}]}],
-       "children": [{"name": "First", "components": [{"type": "Activity",
+       "children": [{"name": "First", "components": [{"type": "Activity", "Objective": "Dig a tunnel",
          "OnInit": [{"target": "Activities", "component": "ActivityManager", "method": "SetInfoTxt", "args": ["No such hint"]}]}]}]}
     ]})");
     Write("Level2", R"({"objects": [{"name": "Activities", "components": [{"type": "ActivityManager", "Activity": [{"Index": 0}]}]}]})");
@@ -90,6 +90,7 @@ TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
         level1 + "$.objects[2].components[0].waypoints: the waypoint route has no waypoints",
         level1 + "$.objects[3].components[1].term: the localization term 'Sing a song' is missing in Arabic, English, Russian, Spanish",
         level1 + "$.objects[4].children[0].components[0].OnInit[0].args[0]: the localization term 'No such hint' is missing",
+        level1 + "$.objects[4].children[0].components[0].Objective: the localization term 'Dig a tunnel' is missing",
         level1 + "$.objects[4].components[0].Activity[1].Index: activity index 5 has no level: SceneHandler.Levels of Main has 3 entries",
         level2 + "$.objects[0].components[0].Activity[0].Index: activity index 0 has no level: level 0 of Main loads 'Level1', not this scene",
         main + "$.objects[0].components[0].Levels[1]: level 1 loads 'Level2', which has no activity of index 1",
