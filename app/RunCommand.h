@@ -14,8 +14,12 @@ struct RunOptions {
     long long frames = -1;
     double fps = 60.0;
     std::uint32_t seed = 0;
+    bool seedGiven = false;    // --seed was given: it wins over a recording's seed
+    bool lengthGiven = false;  // --seconds or --frames was given: it wins over a recording's length
     std::vector<std::string> presses;  // PATH@SECONDS
     std::string inputFile;
+    std::string recordFile;  // write the session's input as a timeline (InputRecorder)
+    std::string stateFile;   // write the end state's detailed digest
     std::vector<std::string> watches;  // PATH (position) or PATH:Component.field
     std::string untilLog;
     std::string eventsFile;

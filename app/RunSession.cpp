@@ -11,7 +11,9 @@
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimeline.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/run/RunServices.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/UiPress.h"
@@ -27,7 +29,10 @@ RunSession::RunSession(RunOptions options, ConsoleStreams console)
 RunSession::~RunSession() { Teardown(); }
 
 int RunSession::Run() {
-    if (SetUp()) Loop();
+    if (SetUp()) {
+        Loop();
+        Finish();
+    }
     return Teardown();
 }
 
@@ -51,13 +56,15 @@ bool RunSession::SetUp() {
     failedSavesBefore_ = game::SaveLoadData::FailedSaveCount();
 
     if (!ParsePresses() || !ParseWatches()) return false;
+    // Before the services: a recorded session brings the seed they start from.
+    if (!LoadTimeline()) return false;
     if (!CreateServices()) return false;
 
-    if (!options_.inputFile.empty()) {
+    if (timeline_) timeline_->Install(*engine_);
+    if (!options_.recordFile.empty()) {
+        recorder_ = std::make_unique<platform::InputRecorder>(*engine_);
         std::string error;
-        timeline_ = platform::InputTimeline::LoadFile(options_.inputFile, error);
-        if (!timeline_) return Refuse("the input timeline was refused:\n" + error);
-        timeline_->Install(*engine_);
+        if (!recorder_->Start(options_.recordFile, error)) return Refuse(error);
     }
     // What a player would notice first: which screen they are on. Printed as
     // the command's own line, so it shows while the framework keeps the log off.
@@ -73,6 +80,16 @@ bool RunSession::SetUp() {
         });
     }
     return LoadStartScene();
+}
+
+bool RunSession::LoadTimeline() {
+    if (options_.inputFile.empty()) return true;
+    std::string error;
+    timeline_ = platform::InputTimeline::LoadFile(options_.inputFile, error);
+    if (!timeline_) return Refuse("the input timeline was refused:\n" + error);
+    if (timeline_->Seed() && !options_.seedGiven) options_.seed = *timeline_->Seed();
+    if (!timeline_->Scene().empty() && options_.scene.empty()) options_.scene = timeline_->Scene();
+    return true;
 }
 
 bool RunSession::ParsePresses() {
@@ -135,12 +152,13 @@ bool RunSession::CreateServices() {
     return true;
 }
 
-// What holds on to something goes before it: the input timeline feeds the
-// engine, so it goes first; the engine then unloads every scene (components
+// What holds on to something goes before it: the recorder watches and the
+// input timeline feeds the engine's input, so they go first; the engine then unloads every scene (components
 // release routines, HTTP requests and preferences) and destroys its services
 // in their defined order (platform/run/RunServices.h). Process settings of
 // this run are put back last.
 void RunSession::DestroyServices() {
+    recorder_.reset();  // detaches from the engine's input; writes nothing more
     timeline_.reset();  // uninstalls itself from the engine's input
     engine_.reset();
     if (setAssetsRoot_) platform::Assets::SetRoot(previousAssetsRoot_);
@@ -155,6 +173,7 @@ bool RunSession::LoadStartScene() {
         if (build.empty()) return Refuse("the build list (" + platform::Assets::Root() + "/build.json) has no scenes");
         scene = build.front();
     }
+    if (recorder_) recorder_->SetScene(scene);
     const std::string path = platform::SceneLoading::FilePath(scene);
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec))
@@ -173,12 +192,22 @@ void RunSession::Loop() {
     const long long maxFrames =
         options_.frames >= 0 ? options_.frames : static_cast<long long>(options_.seconds * options_.fps + 0.5);
     secondFrames_ = static_cast<long long>(options_.fps + 0.5);
-    for (long long frame = 0; frame < maxFrames; ++frame) {
-        engine_->Step(dt);
+    // A recorded session plays its own frame times, all of them unless a
+    // length was asked for; frames beyond them run at --fps.
+    const std::vector<double> noFrames;
+    const std::vector<double>& recorded = timeline_ ? timeline_->FrameSeconds() : noFrames;
+    const long long frames =
+        !recorded.empty() && !options_.lengthGiven ? static_cast<long long>(recorded.size()) : maxFrames;
+    for (long long frame = 0; frame < frames; ++frame) {
+        ApplyClicks(frame);
+        if (frame < static_cast<long long>(recorded.size())) engine_->StepExactly(recorded[static_cast<std::size_t>(frame)]);
+        else engine_->Step(dt);
         ApplyPresses();
         ObserveWatches();
-        if (stopper_.Hit() || engine_->QuitRequested()) break;
+        if (stopper_.Hit() || engine_->QuitRequested()) return;
     }
+    // A press recorded after the last frame still belongs to the session.
+    ApplyClicks(frames);
 }
 
 // Presses land between frames, as a tap would.
@@ -186,13 +215,43 @@ void RunSession::ApplyPresses() {
     for (Press& p : presses_) {
         if (p.done || engine_->UnscaledTime() + 1e-9 < p.at) continue;
         p.done = true;
-        const std::string problem = platform::UiPress::ByPath(p.path);
-        if (problem.empty()) {
-            Say(platform::LogLevel::Info, "tavrel: pressed '" + p.path + "'");
-        } else {
-            Say(platform::LogLevel::Error, "tavrel: cannot press '" + p.path + "': " + problem);
-            pressFailed_ = true;
-        }
+        if (!PressPath(p.path)) pressFailed_ = true;
+    }
+}
+
+void RunSession::ApplyClicks(long long frame) {
+    if (!timeline_) return;
+    const auto& clicks = timeline_->Clicks();
+    for (; nextClick_ < clicks.size() && clicks[nextClick_].frame <= frame; ++nextClick_)
+        if (!PressPath(clicks[nextClick_].path)) pressFailed_ = true;
+}
+
+bool RunSession::PressPath(const std::string& path) {
+    const std::string problem = platform::UiPress::ByPath(path);
+    if (!problem.empty()) {
+        Say(platform::LogLevel::Error, "tavrel: cannot press '" + path + "': " + problem);
+        return false;
+    }
+    if (recorder_) recorder_->RecordClick(path);
+    Say(platform::LogLevel::Info, "tavrel: pressed '" + path + "'");
+    return true;
+}
+
+StateDigest RunSession::Digest() const { return engine_ ? DigestState(*engine_) : StateDigest{}; }
+
+void RunSession::Finish() {
+    if (!engine_) return;
+    finalDigest_ = Digest();
+    Say(platform::LogLevel::Info, "tavrel: state digest " + finalDigest_.hash);
+    if (!options_.stateFile.empty()) {
+        if (auto written = platform::AtomicFile::Write(options_.stateFile, "digest " + finalDigest_.hash + "\n" + finalDigest_.detail);
+            !written)
+            Refuse("cannot write the state file " + options_.stateFile + ": " + written.ErrorText());
+    }
+    if (recorder_ && recorder_->Recording()) {
+        std::string error;
+        if (!recorder_->Stop(error)) Refuse(error);
+        else Say(platform::LogLevel::Info, "tavrel: recorded " + std::to_string(recorder_->FramesRecorded()) + " frames to " + options_.recordFile);
     }
 }
 

@@ -8,7 +8,11 @@
 //   SetUp     options checked, services created (CreateServices), start
 //             scene loaded; false when the run cannot start. From here on
 //             each scene load is printed as the command's own line.
-//   Loop      frames on the manual clock, presses, watches, stop conditions
+//   Loop      frames on the manual clock (a recording's own frame times
+//             when the input timeline has them), presses and recorded
+//             clicks, watches, stop conditions
+//   Finish    the end state: its digest printed ("tavrel: state digest H"),
+//             --state written, the --record recording written
 //   Teardown  services destroyed (DestroyServices), the exit status
 //
 // Exit status (RunStatus): 1 when the set-up was refused or a --press found
@@ -22,11 +26,13 @@
 
 #include "app/RunCommand.h"
 #include "app/RunConsole.h"
+#include "app/StateDigest.h"
 #include "app/Watch.h"
 #include "platform/core/RunFailures.h"
 
 namespace platform {
 class Engine;
+class InputRecorder;
 class InputTimeline;
 }  // namespace platform
 
@@ -40,11 +46,17 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
-    // SetUp, Loop when it succeeded, Teardown; the exit status.
+    // SetUp, Loop and Finish when it succeeded, Teardown; the exit status.
     int Run();
 
     bool SetUp();
     void Loop();
+    // After Loop, while the engine lives. A recording or state file that
+    // cannot be written makes the run refused (status 1).
+    void Finish();
+    // The digest of the state now (set up only) and the one Finish printed.
+    StateDigest Digest() const;
+    const StateDigest& FinalDigest() const { return finalDigest_; }
     // Destroys the services (once) and returns the exit status.
     int Teardown();
 
@@ -68,7 +80,13 @@ private:
     bool CreateServices();
     void DestroyServices();
     bool LoadStartScene();
+    bool LoadTimeline();
     void ApplyPresses();
+    // Clicks of the input timeline due before frame `frame` (0-based since
+    // the timeline was installed).
+    void ApplyClicks(long long frame);
+    // Presses a button by path as --press does; false when it could not.
+    bool PressPath(const std::string& path);
     void ObserveWatches();
     // A reason the run cannot start, printed as the command's own error.
     bool Refuse(const std::string& message);
@@ -94,6 +112,9 @@ private:
 
     std::unique_ptr<platform::Engine> engine_;
     std::unique_ptr<platform::InputTimeline> timeline_;
+    std::size_t nextClick_ = 0;
+    std::unique_ptr<platform::InputRecorder> recorder_;
+    StateDigest finalDigest_;
 };
 
 }  // namespace app

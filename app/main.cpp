@@ -9,6 +9,7 @@
 
 #include "app/CheckCommands.h"
 #include "app/RunCommand.h"
+#include "app/ValidateCommand.h"
 #include "game/story/GenerateColliders.h"
 #include "platform/navigation/SceneNavigation.h"
 #include "platform/core/Log.h"
@@ -24,11 +25,13 @@ int main(int argc, char** argv) {
     runCmd->add_option("--data-dir", run.dataDir, "The app's private data folder (default: the user's data folder)");
     runCmd->add_option("--assets", run.assets, "Asset folder (default: the source tree's assets)");
     auto* secondsOpt = runCmd->add_option("--seconds", run.seconds, "Stop after this many seconds of play");
-    runCmd->add_option("--frames", run.frames, "Stop after this many frames")->excludes(secondsOpt);
+    auto* framesOpt = runCmd->add_option("--frames", run.frames, "Stop after this many frames")->excludes(secondsOpt);
     runCmd->add_option("--fps", run.fps, "Frames per second of the manual clock")->check(CLI::Range(1.0, 1000.0));
-    runCmd->add_option("--seed", run.seed, "Seed of the random service");
+    auto* seedOpt = runCmd->add_option("--seed", run.seed, "Seed of the random service (default: a recording's own, else 0)");
     runCmd->add_option("--press", run.presses, "Click the UI button at object PATH at S seconds (PATH@S)");
-    runCmd->add_option("--input", run.inputFile, "Input timeline file (axes, buttons, touches)");
+    runCmd->add_option("--input", run.inputFile, "Input timeline file (axes, buttons, touches); a recording replays its own seed, scene and frames");
+    runCmd->add_option("--record", run.recordFile, "Record the run's input, seed and frame times as an input timeline FILE");
+    runCmd->add_option("--state", run.stateFile, "Write the end state's detailed digest to FILE");
     runCmd->add_option("--watch", run.watches, "Log the position of the object at PATH every second, or with PATH:Component.field a reflected field every second and when it changes");
     runCmd->add_option("--until-log", run.untilLog, "Stop at the first log line containing TEXT");
     runCmd->add_option("--events", run.eventsFile, "Write analytics and ad decisions as JSON lines to FILE");
@@ -56,6 +59,11 @@ int main(int argc, char** argv) {
         "bake-navmesh", "Authoring: build a scene's navigation and write it beside the scene (assets/scenes/NAME.nav)");
     bakeCmd->add_option("scene", bakeScene, "Scene name")->required();
 
+    std::vector<std::string> validateScenes;
+    CLI::App* validateCmd = app.add_subcommand(
+        "validate", "Check scenes as a level designer needs (loads, references, levels, terms, navigation, routes, floors)");
+    validateCmd->add_option("scenes", validateScenes, "Scene names (default: every scene of the build list)");
+
     CLI11_PARSE(app, argc, argv);
     // Registrations run before main and cannot report; a refused one means a
     // scene could build the wrong type, so nothing runs.
@@ -65,7 +73,12 @@ int main(int argc, char** argv) {
     }
     if (checkSaveCmd->parsed()) return app::CheckSave(checkFile);
     if (checkPrefsCmd->parsed()) return app::CheckPrefs(checkFile, checkKey);
-    if (runCmd->parsed()) return app::Run(run);
+    if (validateCmd->parsed()) return app::ValidateCommand(validateScenes);
+    if (runCmd->parsed()) {
+        run.seedGiven = seedOpt->count() > 0;
+        run.lengthGiven = secondsOpt->count() > 0 || framesOpt->count() > 0;
+        return app::Run(run);
+    }
     if (genCmd->parsed()) {
         platform::ConsoleLogSink console;
         platform::Log::AddSink(&console);

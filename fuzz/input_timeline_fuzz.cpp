@@ -25,9 +25,22 @@ void CheckButtons(const std::vector<int>& buttons) {
 
 void Check(const platform::InputTimeline& t) {
     double last = 0.0;
+    std::int64_t lastFrame = -1;
+    for (double s : t.FrameSeconds())
+        if (!FiniteNonNegative(s)) std::abort();
+    for (const auto& c : t.Clicks())
+        if (c.path.empty() || c.frame < 0) std::abort();
     for (const auto& e : t.Events()) {
         if (!FiniteNonNegative(e.time) || e.time < last) std::abort();
         last = e.time;
+        // A frame-counted timeline has frames in order, a timed one none.
+        if (t.CountsFrames() != (e.frame >= 0) || e.frame < lastFrame) std::abort();
+        lastFrame = e.frame;
+        for (const auto& c : e.touches)
+            if (c.finger < 0 || c.finger >= platform::InputSystem::kMaxTouches ||
+                (!std::isfinite(c.position.x) && c.phase != platform::TouchStage::Ended &&
+                 c.phase != platform::TouchStage::Canceled))
+                std::abort();
         for (const auto& [axis, value] : e.axes)
             if (!std::isfinite(value)) std::abort();
         if (e.hasStroke) {

@@ -111,6 +111,13 @@ void Engine::Step(double seconds) {
     Frame();
 }
 
+void Engine::StepExactly(double seconds) {
+    if (!clock_.Manual()) throw std::logic_error("Engine::StepExactly needs a manual clock");
+    clock_.Manual()->Advance(seconds);
+    clock_.UseNextFrameSeconds(seconds);
+    Frame();
+}
+
 void Engine::Frame() {
     CurrentScope scope(*this);
     clock_.BeginFrame();

@@ -81,6 +81,9 @@ public:
     void Frame();
     // Manual clock only: advances it by `seconds`, then runs one frame.
     void Step(double seconds);
+    // Manual clock only: as Step, and the frame's time is exactly `seconds`
+    // (capped), bit for bit, as a recorded frame needs it.
+    void StepExactly(double seconds);
     ManualClock* ManualClockOrNull() const { return clock_.Manual(); }
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit();
@@ -93,6 +96,8 @@ public:
     void SetTimeScale(float scale) { clock_.SetTimeScale(scale); }
     double ScaledTime() const { return clock_.ScaledTime(); }
     double UnscaledTime() const { return clock_.UnscaledTime(); }
+    // This frame's capped unscaled time in full precision (what StepExactly takes).
+    double FrameSeconds() const { return clock_.FrameSeconds(); }
     double RealSecondsSinceStart() const { return clock_.RealSecondsSinceStart(); }
     std::int64_t FrameCount() const { return clock_.FrameCount(); }
     int TargetFrameRate() const { return targetFrameRate_; }

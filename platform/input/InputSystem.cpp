@@ -39,10 +39,44 @@ InputSystem& InputSystem::Of(Engine& engine) { return engine.Service<InputSystem
 
 InputSystem::~InputSystem() {
     for (IInputFeeder* f : feeders_) f->OnInputSystemGone(*this);
+    if (observer_) observer_->OnInputSystemGone(*this);
 }
 
 int InputSystem::AxisId(const std::string& name) { return IdOf(Names().axes, name); }
 int InputSystem::ButtonId(const std::string& name) { return IdOf(Names().buttons, name); }
+
+std::string InputSystem::AxisName(int id) {
+    std::lock_guard lock(Names().mutex);
+    return id >= 0 && id < static_cast<int>(Names().axes.size()) ? Names().axes[static_cast<std::size_t>(id)] : std::string();
+}
+std::string InputSystem::ButtonName(int id) {
+    std::lock_guard lock(Names().mutex);
+    return id >= 0 && id < static_cast<int>(Names().buttons.size()) ? Names().buttons[static_cast<std::size_t>(id)]
+                                                                     : std::string();
+}
+
+float InputSystem::HeldAxis(int id) const {
+    return (id >= 0 && id < static_cast<int>(axes_.size())) ? axes_[static_cast<std::size_t>(id)] : 0.0f;
+}
+
+void InputSystem::Tell(Op op, bool mouse, int id) {
+    if (!observer_ || !feeding_) return;
+    InputChange c;
+    c.kind = op == Op::Tap ? InputChange::Kind::Press : op == Op::Hold ? InputChange::Kind::Hold : InputChange::Kind::Release;
+    c.mouse = mouse;
+    c.id = id;
+    observer_->OnInputChange(c);
+}
+
+void InputSystem::TellTouch(int fingerId, TouchStage phase, Vector2 position) {
+    if (!observer_ || !feeding_) return;
+    InputChange c;
+    c.kind = InputChange::Kind::Touch;
+    c.id = fingerId;
+    c.phase = phase;
+    c.position = position;
+    observer_->OnInputChange(c);
+}
 
 // ------------------------------------------------------------------ reading
 
@@ -122,13 +156,13 @@ void InputSystem::Apply(ButtonState& b, Op op) {
 }
 
 void InputSystem::TapNow(int id) {
-    if (ButtonState* b = Slot(id)) Apply(*b, Op::Tap);
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Tap), Tell(Op::Tap, false, id);
 }
 void InputSystem::HoldNow(int id) {
-    if (ButtonState* b = Slot(id)) Apply(*b, Op::Hold);
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Hold), Tell(Op::Hold, false, id);
 }
 void InputSystem::ReleaseNow(int id) {
-    if (ButtonState* b = Slot(id)) Apply(*b, Op::Release);
+    if (ButtonState* b = Slot(id)) Apply(*b, Op::Release), Tell(Op::Release, false, id);
 }
 
 void InputSystem::QueueMouse(int button, bool tap, bool hold, bool release) {
@@ -142,16 +176,19 @@ void InputSystem::QueueMouse(int button, bool tap, bool hold, bool release) {
 void InputSystem::MouseNow(int button, bool tap, bool hold, bool release) {
     if (button < 0 || button >= kMouseButtons) return;
     ButtonState& b = mouse_[static_cast<std::size_t>(button)];
-    if (tap) Apply(b, Op::Tap);
-    if (hold) Apply(b, Op::Hold);
-    if (release) Apply(b, Op::Release);
+    if (tap) Apply(b, Op::Tap), Tell(Op::Tap, true, button);
+    if (hold) Apply(b, Op::Hold), Tell(Op::Hold, true, button);
+    if (release) Apply(b, Op::Release), Tell(Op::Release, true, button);
 }
 
 void InputSystem::QueueTouch(int fingerId, TouchStage phase, Vector2 position) {
     queuedTouches_.push_back(QueuedTouch{fingerId, phase, position});
 }
 
-void InputSystem::TouchNow(int fingerId, TouchStage phase, Vector2 position) { ApplyTouch(fingerId, phase, position); }
+void InputSystem::TouchNow(int fingerId, TouchStage phase, Vector2 position) {
+    TellTouch(fingerId, phase, position);
+    ApplyTouch(fingerId, phase, position);
+}
 
 void InputSystem::ApplyTouch(int fingerId, TouchStage phase, Vector2 position) {
     TouchSlot* slot = nullptr;
@@ -252,21 +289,28 @@ void InputSystem::OnFrameStart(float unscaledDeltaTime) {
     Recount();
 
     // Changes queued since the last frame start belong to this frame. The
-    // queues keep their capacity, so steady feeding does not allocate.
+    // queues keep their capacity, so steady feeding does not allocate. Only
+    // these and the feeders' changes are told to the observer: a change made
+    // while the frame runs comes from the game's own code, which a replay
+    // runs again.
+    feeding_ = true;
     for (const auto& q : queuedButtons_) {
         if (q.id >= 0) {
-            if (ButtonState* b = Slot(q.id)) Apply(*b, q.op);
+            if (ButtonState* b = Slot(q.id)) Apply(*b, q.op), Tell(q.op, false, q.id);
         } else {
             Apply(mouse_[static_cast<std::size_t>(-q.id - 1)], q.op);
+            Tell(q.op, true, -q.id - 1);
         }
     }
     queuedButtons_.clear();
-    for (const auto& q : queuedTouches_) ApplyTouch(q.fingerId, q.phase, q.position);
+    for (const auto& q : queuedTouches_) TouchNow(q.fingerId, q.phase, q.position);
     queuedTouches_.clear();
 
     for (std::size_t i = 0; i < feeders_.size(); ++i) feeders_[i]->FeedInput(*this, unscaledDeltaTime);
+    feeding_ = false;
     mouseDelta_ = mousePosition_ - mouseAtFrameStart_;
     mouseAtFrameStart_ = mousePosition_;
+    if (observer_) observer_->OnInputFrame(*this, engine_.FrameSeconds());
 }
 
 }  // namespace platform

@@ -27,6 +27,30 @@ namespace platform {
 class Engine;
 class InputSystem;
 
+// One change applied to the input while a frame starts (a queued one or a
+// feeder's): what a recorder needs to make the same frame again. Axes and the mouse
+// position are held values and are read from the system instead.
+struct InputChange {
+    enum class Kind : std::uint8_t { Press, Hold, Release, Touch };
+    Kind kind = Kind::Press;
+    bool mouse = false;   // Press/Hold/Release of a mouse button, not a named one
+    int id = 0;           // button id, mouse button or finger
+    TouchStage phase = TouchStage::Began;  // Touch only
+    Vector2 position{0.0f};                // Touch only; kKeepPosition keeps where the finger is
+};
+
+// Sees every change the system applies and the frame they make (the input
+// recorder). At most one per system.
+class IInputObserver {
+public:
+    virtual ~IInputObserver() = default;
+    virtual void OnInputChange(const InputChange& change) = 0;
+    // The frame's input is complete (after the queued changes and the
+    // feeders); `frameSeconds` is the engine's unscaled time of the frame.
+    virtual void OnInputFrame(const InputSystem& input, double frameSeconds) = 0;
+    virtual void OnInputSystemGone(InputSystem& input) {}
+};
+
 // A source of input that writes into the frame that is starting.
 class IInputFeeder {
 public:
@@ -48,12 +72,15 @@ public:
 
     static InputSystem& Of(Engine& engine);
     static InputSystem* Find(Engine& engine);
-    explicit InputSystem(Engine&) {}
+    explicit InputSystem(Engine& engine) : engine_(engine) {}
     ~InputSystem() override;
 
     // Process-wide ids of axis and button names (created on first use).
     static int AxisId(const std::string& name);
     static int ButtonId(const std::string& name);
+    // The name of an id ("" for an id never given out).
+    static std::string AxisName(int id);
+    static std::string ButtonName(int id);
 
     // --- reading (the current frame)
     float Axis(int id) const;
@@ -67,6 +94,9 @@ public:
     bool MouseButton(int b) const;
     bool MouseButtonDown(int b) const;
     bool MouseButtonUp(int b) const;
+    // Held axis values as set, without the mouse movement; ids 0..AxisCount()-1.
+    int AxisCount() const { return static_cast<int>(axes_.size()); }
+    float HeldAxis(int id) const;
 
     // --- feeding. Queued: from the next frame start. *Now: into the current
     // frame (feeders call these while the frame starts).
@@ -87,6 +117,9 @@ public:
 
     void AddFeeder(IInputFeeder* feeder);
     void RemoveFeeder(IInputFeeder* feeder);
+    // The observer (nullptr: none); replaces the previous one.
+    void SetObserver(IInputObserver* observer) { observer_ = observer; }
+    IInputObserver* Observer() const { return observer_; }
 
     void OnFrameStart(float unscaledDeltaTime) override;
 
@@ -115,6 +148,8 @@ private:
     };
 
     void QueueButton(int id, Op op);
+    void Tell(Op op, bool mouse, int id);
+    void TellTouch(int fingerId, TouchStage phase, Vector2 position);
     static void Apply(ButtonState& b, Op op);
     void ApplyTouch(int fingerId, TouchStage phase, Vector2 position);
     ButtonState* Slot(int id);
@@ -132,6 +167,9 @@ private:
     Vector2 mouseAtFrameStart_{0.0f};
     Vector2 mouseDelta_{0.0f};
     std::vector<IInputFeeder*> feeders_;
+    IInputObserver* observer_ = nullptr;
+    bool feeding_ = false;  // applying the frame start's changes
+    Engine& engine_;
 };
 
 }  // namespace platform

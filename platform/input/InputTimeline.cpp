@@ -120,16 +120,92 @@ public:
         }
     }
 
+    std::size_t timeEvents = 0, frameEvents = 0;
+    std::string clickPath;  // of the event just read
+
+    void TouchChanges(const Json& j, const std::string& path, std::vector<InputTimeline::TouchChange>& out) {
+        if (!j.is_array()) {
+            Problem(path, "expected a list of finger changes");
+            return;
+        }
+        static constexpr std::pair<const char*, TouchStage> kPhases[] = {{"Began", TouchStage::Began},
+                                                                         {"Moved", TouchStage::Moved},
+                                                                         {"Stationary", TouchStage::Stationary},
+                                                                         {"Ended", TouchStage::Ended},
+                                                                         {"Canceled", TouchStage::Canceled}};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string at = path + IndexSegment(i);
+            const Json& c = j[i];
+            if (!c.is_object()) {
+                Problem(at, "expected an object with \"finger\", \"phase\" and \"position\"");
+                continue;
+            }
+            Keys(c, at, {"finger", "phase", "position"});
+            InputTimeline::TouchChange change;
+            bool ok = true;
+            if (!c.contains("finger") || !c["finger"].is_number_integer() || c["finger"].get<std::int64_t>() < 0 ||
+                c["finger"].get<std::int64_t>() >= InputSystem::kMaxTouches) {
+                Problem(at + ".finger", "expected a finger number 0..9");
+                ok = false;
+            } else {
+                change.finger = c["finger"].get<int>();
+            }
+            const auto phase = c.contains("phase") && c["phase"].is_string()
+                                   ? std::find_if(std::begin(kPhases), std::end(kPhases),
+                                                  [&](const auto& p) { return c["phase"].get<std::string>() == p.first; })
+                                   : std::end(kPhases);
+            if (phase == std::end(kPhases)) {
+                Problem(at + ".phase", "expected one of \"Began\", \"Moved\", \"Stationary\", \"Ended\", \"Canceled\"");
+                ok = false;
+            } else {
+                change.phase = phase->second;
+            }
+            const bool lifting = ok && (change.phase == TouchStage::Ended || change.phase == TouchStage::Canceled);
+            if (c.contains("position")) {
+                ok = Point(c["position"], at + ".position", change.position) && ok;
+            } else if (lifting) {
+                change.position = InputSystem::kKeepPosition;
+            } else {
+                Problem(at + ".position", "expected a point: a list of 2 numbers (pixels)");
+                ok = false;
+            }
+            if (ok) out.push_back(change);
+        }
+    }
+
     void EventAt(const Json& j, const std::string& path, InputTimeline::Event& e) {
         if (!j.is_object()) {
             Problem(path, "expected an event object with \"time\"");
             return;
         }
-        Keys(j, path, {"time", "axes", "press", "hold", "release", "touch", "mouse"});
-        if (!j.contains("time") || !Finite(j["time"]) || j["time"].get<double>() < 0.0)
+        Keys(j, path, {"time", "frame", "axes", "press", "hold", "release", "touch", "mouse", "touches", "click"});
+        if (j.contains("frame") && !j.contains("time")) {
+            const Json& f = j["frame"];
+            if (!f.is_number_integer() || f.get<std::int64_t>() < 0) Problem(path + ".frame", "expected a frame number (an integer of at least 0)");
+            else e.frame = f.get<std::int64_t>();
+            ++frameEvents;
+        } else if (j.contains("frame")) {
+            Problem(path, "an event has \"time\" or \"frame\", not both");
+        } else if (!j.contains("time") || !Finite(j["time"]) || j["time"].get<double>() < 0.0) {
             Problem(path + ".time", "expected seconds (a number of at least 0)");
-        else e.time = j["time"].get<double>();
+            ++timeEvents;
+        } else {
+            e.time = j["time"].get<double>();
+            ++timeEvents;
+        }
         bool any = false;
+        if (j.contains("touches")) {
+            any = true;
+            TouchChanges(j["touches"], path + ".touches", e.touches);
+        }
+        if (j.contains("click")) {
+            any = true;
+            if (!j["click"].is_string() || j["click"].get<std::string>().empty())
+                Problem(path + ".click", "expected the path of an interface object");
+            else if (!j.contains("frame"))
+                Problem(path + ".click", "a click needs \"frame\": the frame it comes before");
+            else clickPath = j["click"].get<std::string>();
+        }
         if (j.contains("axes")) {
             any = true;
             const Json& a = j["axes"];
@@ -165,7 +241,9 @@ public:
                 if (m.contains("release")) MouseButtons(m["release"], mp + ".release", e.mouseRelease);
             }
         }
-        if (!any) Problem(path, "an event needs at least one of \"axes\", \"press\", \"hold\", \"release\", \"touch\", \"mouse\"");
+        if (!any)
+            Problem(path, "an event needs at least one of \"axes\", \"press\", \"hold\", \"release\", \"touch\", \"mouse\", "
+                          "\"touches\", \"click\"");
     }
 };
 
@@ -194,13 +272,43 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
         error = "$: an input timeline holds an object with \"events\"";
         return nullptr;
     }
-    p.Keys(doc, "$", {"description", "events"});
+    p.Keys(doc, "$", {"description", "events", "seed", "scene", "frames"});
+    if (doc.contains("seed")) {
+        const Json& seed = doc["seed"];
+        if (!seed.is_number_unsigned() || seed.get<std::uint64_t>() > 0xffffffffull)
+            p.Problem("$.seed", "expected a seed: an integer 0..4294967295");
+        else t->seed_ = seed.get<std::uint32_t>();
+    }
+    if (doc.contains("scene")) {
+        if (!doc["scene"].is_string() || doc["scene"].get<std::string>().empty()) p.Problem("$.scene", "expected a scene name");
+        else t->scene_ = doc["scene"].get<std::string>();
+    }
+    if (doc.contains("frames")) {
+        const Json& frames = doc["frames"];
+        if (!frames.is_array()) {
+            p.Problem("$.frames", "expected a list of frame times (seconds)");
+        } else {
+            t->frameSeconds_.reserve(frames.size());
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                if (!Parser::Finite(frames[i]) || frames[i].get<double>() < 0.0)
+                    p.Problem("$.frames" + IndexSegment(i), "expected seconds (a number of at least 0)");
+                else t->frameSeconds_.push_back(frames[i].get<double>());
+            }
+        }
+    }
     if (!doc.contains("events") || !doc["events"].is_array()) {
         p.Problem("$.events", "expected a list of events");
     } else {
         const Json& events = doc["events"];
         t->events_.resize(events.size());
-        for (std::size_t i = 0; i < events.size(); ++i) p.EventAt(events[i], "$.events" + IndexSegment(i), t->events_[i]);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            p.clickPath.clear();
+            p.EventAt(events[i], "$.events" + IndexSegment(i), t->events_[i]);
+            if (!p.clickPath.empty()) t->clicks_.push_back(Click{t->events_[i].frame, p.clickPath});
+        }
+        if (p.timeEvents > 0 && p.frameEvents > 0)
+            p.Problem("$.events", "the events mix \"time\" and \"frame\"; a timeline counts one or the other");
+        t->countsFrames_ = p.frameEvents > 0;
         // Strokes of one finger may not overlap: the second would be lost.
         std::vector<std::pair<double, std::size_t>> ends(InputSystem::kMaxTouches, {-1.0, 0});
         std::vector<std::size_t> order(events.size());
@@ -209,7 +317,7 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
                          [&](std::size_t a, std::size_t b) { return t->events_[a].time < t->events_[b].time; });
         for (std::size_t i : order) {
             const Event& e = t->events_[i];
-            if (!e.hasStroke) continue;
+            if (!e.hasStroke || t->countsFrames_) continue;  // frame-counted strokes start when they are reached
             auto& [end, owner] = ends[static_cast<std::size_t>(e.stroke.finger)];
             if (end >= 0.0 && e.time <= end)
                 p.Problem("$.events" + IndexSegment(i) + ".touch", "finger " + std::to_string(e.stroke.finger) +
@@ -224,7 +332,9 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
         error = Join(p.problems, "");
         return nullptr;
     }
-    std::stable_sort(t->events_.begin(), t->events_.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(t->events_.begin(), t->events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame || (a.frame == b.frame && a.time < b.time); });
+    std::stable_sort(t->clicks_.begin(), t->clicks_.end(), [](const Click& a, const Click& b) { return a.frame < b.frame; });
     t->active_.reserve(InputSystem::kMaxTouches);
     return t;
 }
@@ -256,6 +366,7 @@ void InputTimeline::Install(Engine& engine) {
     system_->AddFeeder(this);
     next_ = 0;
     elapsed_ = 0.0;
+    frame_ = 0;
     firstFrame_ = true;
     active_.clear();
 }
@@ -298,7 +409,9 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
         ++i;
     }
 
-    while (next_ < events_.size() && events_[next_].time <= elapsed_ + kTimeEpsilon) {
+    const std::int64_t frame = frame_++;
+    while (next_ < events_.size() &&
+           (countsFrames_ ? events_[next_].frame <= frame : events_[next_].time <= elapsed_ + kTimeEpsilon)) {
         const Event& e = events_[next_++];
         for (const auto& [id, value] : e.axes) input.SetAxis(id, value);
         for (int id : e.release) input.ReleaseNow(id);
@@ -310,8 +423,9 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
         for (int b : e.mouseHold) input.MouseNow(b, false, true, false);
         if (e.hasStroke) {
             input.TouchNow(e.stroke.finger, TouchStage::Began, e.stroke.points.front());
-            active_.push_back(ActiveStroke{&e.stroke, e.time});
+            active_.push_back(ActiveStroke{&e.stroke, countsFrames_ ? elapsed_ : e.time});
         }
+        for (const TouchChange& c : e.touches) input.TouchNow(c.finger, c.phase, c.position);
     }
 }
 

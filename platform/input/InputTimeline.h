@@ -17,11 +17,27 @@
 // "time" is seconds of unscaled time since the timeline was installed; an
 // event applies in the first frame that starts at or after it (events of
 // equal time keep file order). An event holds one or more of "axes",
-// "press", "hold", "release", "touch", "mouse". A touch stroke begins at its
-// first point (phase Began), follows the points at even speed over
-// "duration" seconds (Moved) and ends at the last point (Ended); strokes of
-// one finger must not overlap. Fingers 0..9, mouse buttons 0..2.
+// "press", "hold", "release", "touch", "mouse", "touches", "click". A touch
+// stroke begins at its first point (phase Began), follows the points at even
+// speed over "duration" seconds (Moved) and ends at the last point (Ended);
+// strokes of one finger must not overlap. Fingers 0..9, mouse buttons 0..2.
+//
+// A recorded session (InputRecorder) counts frames instead: every event has
+// "frame" (0 = the first frame after installing) instead of "time", and the
+// file may carry what the run needs to be made again:
+//   "seed": 7, "scene": "Main",       the run's random seed and start scene
+//   "frames": [0.016666, ...],        every frame's unscaled seconds, in order
+//   {"frame": 3, "touches": [{"finger": 0, "phase": "Began", "position": [10, 20]}]}
+//                                     raw finger changes, applied in order
+//                                     (no "position" on Ended/Canceled: where it is)
+//   {"frame": 90, "click": "Canvas/Panel/Play"}
+//                                     an interface button pressed by path
+//                                     before that frame (`tavrel run --press`);
+//                                     the run command applies these, not the feeder
+// One file uses "time" or "frame", not both.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +56,18 @@ public:
         std::vector<float> distance;  // arc length to each point, pixels
         float duration = 0.0f;
     };
+    struct TouchChange {
+        int finger = 0;
+        TouchStage phase = TouchStage::Began;
+        Vector2 position{0.0f};  // InputSystem::kKeepPosition when the file gives none
+    };
+    struct Click {
+        std::int64_t frame = 0;  // pressed before this frame starts
+        std::string path;
+    };
     struct Event {
         double time = 0.0;
+        std::int64_t frame = -1;  // >= 0 in a frame-counted timeline
         std::vector<std::pair<int, float>> axes;  // axis id, value
         std::vector<int> press, hold, release;    // button ids
         bool hasStroke = false;
@@ -49,6 +75,7 @@ public:
         bool hasMousePosition = false;
         Vector2 mousePosition{0.0f};
         std::vector<int> mousePress, mouseHold, mouseRelease;
+        std::vector<TouchChange> touches;
     };
 
     // Parses a timeline; nullptr with one "path: message" line per problem
@@ -65,6 +92,14 @@ public:
     bool Finished() const;
     double Elapsed() const { return elapsed_; }
     const std::vector<Event>& Events() const { return events_; }
+    // Events count frames ("frame") rather than seconds.
+    bool CountsFrames() const { return countsFrames_; }
+    // What a recorded session carries (absent in hand-written timelines).
+    std::optional<std::uint32_t> Seed() const { return seed_; }
+    const std::string& Scene() const { return scene_; }
+    const std::vector<double>& FrameSeconds() const { return frameSeconds_; }
+    // Interface presses by path, in frame order.
+    const std::vector<Click>& Clicks() const { return clicks_; }
 
     void FeedInput(InputSystem& input, float deltaTime) override;
     void OnInputSystemGone(InputSystem& input) override;
@@ -77,6 +112,12 @@ private:
     InputTimeline() = default;
 
     std::vector<Event> events_;
+    bool countsFrames_ = false;
+    std::optional<std::uint32_t> seed_;
+    std::string scene_;
+    std::vector<double> frameSeconds_;
+    std::vector<Click> clicks_;
+    std::int64_t frame_ = 0;  // frames fed since installing
     std::size_t next_ = 0;
     double elapsed_ = 0.0;
     bool firstFrame_ = true;

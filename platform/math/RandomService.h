@@ -16,7 +16,11 @@ class RandomService {
 public:
     using State = std::array<std::uint32_t, 4>;
 
-    explicit RandomService(std::uint32_t seed = 0) { Seed(seed); }
+    explicit RandomService(std::uint32_t seed = 0) : startSeed_(seed) { Seed(seed); }
+
+    // The seed the service was created with: a run made again from it draws
+    // the same numbers (later Seed calls are part of the run itself).
+    std::uint32_t StartSeed() const { return startSeed_; }
 
     void Seed(std::uint32_t seed);
     // The full generator state, to resume a sequence exactly later.
@@ -40,6 +44,7 @@ public:
 
 private:
     State state_{};
+    std::uint32_t startSeed_ = 0;
 };
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "platform/storage/DataPath.h"
 #include "platform/timeline/TimelineService.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/ui/UiPointerInput.h"
 
 namespace platform {
 
@@ -74,6 +75,7 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
     NavigationWorld::Install(engine);
     engine.AddService(std::make_unique<AnimationSystem>(engine));
     engine.AddService(std::make_unique<InputSystem>(engine));
+    engine.AddService(std::make_unique<UiPointerInput>(engine));
     engine.AddService(std::make_unique<detail::TweenEngine>(engine));
     CameraService::Install(engine);
     TimelineService::Install(engine);

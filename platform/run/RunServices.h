@@ -9,7 +9,7 @@
 //   HttpClient, Vibration, NativeDialogs, TenjinSim, FirebaseAnalyticsSim,
 //   MaxSdkSim, LevelPlaySdkSim,
 //   AudioState, LanguageState, PlayerView, PhysicsWorld, NavigationWorld, AnimationSystem,
-//   InputSystem, TweenEngine, CameraService, TimelineService.
+//   InputSystem, UiPointerInput, TweenEngine, CameraService, TimelineService.
 // So the preference store is flushed after everything that may write to it,
 // the analytics sink outlives the simulators that deliver to it, and the
 // device outlives the dialogs that open its links.

@@ -97,6 +97,15 @@ bool UiPointer::IsPointerOverUI(const Vector2& screenPoint) {
     return any;
 }
 
+UiControl* UiPointer::ControlAt(const Vector2& screenPoint) {
+    static thread_local std::vector<RaycastResult> scratch;
+    RaycastAll(screenPoint, scratch);
+    if (scratch.empty()) return nullptr;
+    SceneObject* top = scratch.front().sceneObject;
+    scratch.clear();
+    return top->GetInParents<UiControl>();
+}
+
 UiControl* UiPointer::PointerClick(const Vector2& screenPoint) {
     static thread_local std::vector<RaycastResult> scratch;
     RaycastAll(screenPoint, scratch);

@@ -35,6 +35,9 @@ public:
     // UiControl on its object or above handles it when it can be used.
     // Returns the UiControl that accepted the click, nullptr when none.
     static class UiControl* PointerClick(const Vector2& screenPoint);
+    // The UiControl a click at the point would go to (usable or not), without
+    // clicking; nullptr when nothing there takes clicks.
+    static class UiControl* ControlAt(const Vector2& screenPoint);
 };
 
 }  // namespace platform

@@ -145,3 +145,82 @@ TEST(RunSessionFailures, ARunThatStopsDuringTheOpeningCutsceneEndsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recorded run replays to the same end state; a changed recording does not.
+struct ReplayCase {
+    const char* name;
+    void (*arrange)(app::RunOptions&);
+};
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+class RunSessionReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+// `clean`: the run must play without failure (a changed recording may not).
+std::string PlayDigest(app::RunOptions options, const std::string& stateFile = "", bool clean = true) {
+    Console console;
+    options.stateFile = stateFile;
+    app::RunSession session(options, console.Streams());
+    const int status = session.Run();
+    if (clean) EXPECT_EQ(status, app::kRunClean) << Console::Read(console.err);
+    const std::string out = Console::Read(console.out);
+    EXPECT_NE(out.find("tavrel: state digest " + session.FinalDigest().hash), std::string::npos) << out;
+    return session.FinalDigest().hash;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_P(RunSessionReplay, TheReplayEndsInTheRecordedStateAndAChangedInputDoesNot) {
+    TempDir dir;
+    app::RunOptions recording;
+    recording.dataDir = dir.path() + "/recorded";
+    recording.recordFile = dir.path() + "/session.json";
+    recording.seed = 11;
+    GetParam().arrange(recording);
+    const std::string recorded = PlayDigest(recording, dir.path() + "/recorded.state");
+
+    app::RunOptions replay;
+    replay.dataDir = dir.path() + "/replayed";
+    replay.inputFile = recording.recordFile;
+    EXPECT_EQ(PlayDigest(replay, dir.path() + "/replayed.state"), recorded) << "seed, scene and frames come from the file";
+    EXPECT_EQ(ReadText(dir.path() + "/replayed.state"), ReadText(dir.path() + "/recorded.state"));
+
+    // The same session without its first event (one per line) ends elsewhere.
+    std::string text = ReadText(recording.recordFile);
+    const std::string listStart = "\"events\": [\n";
+    const auto list = text.find(listStart);
+    ASSERT_NE(list, std::string::npos) << text;
+    const auto first = list + listStart.size();
+    const auto end = text.find('\n', first);
+    ASSERT_NE(text.find("{", end), std::string::npos) << "a second event follows:\n" << text;
+    text.erase(first, end + 1 - first);
+    const std::string changed = dir.path() + "/changed.json";
+    std::ofstream(changed) << text;
+    app::RunOptions other = replay;
+    other.dataDir = dir.path() + "/changed";
+    other.inputFile = changed;
+    EXPECT_NE(PlayDigest(other, "", false), recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunSessionReplay,
+    ::testing::Values(
+        // Walked by a timeline: axes and buttons.
+        ReplayCase{"timeline",
+                   [](app::RunOptions& o) {
+                       o.scene = "PlayerTest";
+                       o.inputFile = std::string(TAVREL_SOURCE_DIR) + "/assets/input/PlayerWalk.json";
+                       o.seconds = 12;
+                   }},
+        // From the splash into the menus with presses: clicks between frames.
+        ReplayCase{"press", [](app::RunOptions& o) {
+                       o.presses = {"LoadingScreen/Screen/Continue@10.5", "Canvas/FirstTimePanel/OKButton@11.5"};
+                       o.seconds = 13;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

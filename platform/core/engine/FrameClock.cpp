@@ -25,7 +25,9 @@ void FrameClock::SetTimeScale(float scale) {
 
 void FrameClock::BeginFrame() {
     const double now = clock_->Now();
-    const double dt = std::clamp(now - lastClock_, 0.0, settings_.maximumDeltaTime);
+    const double measured = hasNextFrameSeconds_ ? nextFrameSeconds_ : now - lastClock_;
+    hasNextFrameSeconds_ = false;
+    const double dt = std::clamp(measured, 0.0, settings_.maximumDeltaTime);
     lastClock_ = now;
     ++frameCount_;
     unscaledDeltaTime_ = static_cast<float>(dt);

@@ -21,6 +21,16 @@ public:
     // Reads the clock and starts a new frame: frame count, delta times and
     // times move on. The frame's time is capped at maximumDeltaTime.
     void BeginFrame();
+    // The next BeginFrame takes exactly `seconds` (capped) as the frame's
+    // time instead of the clock's difference, which may differ in the last
+    // bits: a replay must see the very times it recorded.
+    void UseNextFrameSeconds(double seconds) {
+        nextFrameSeconds_ = seconds;
+        hasNextFrameSeconds_ = true;
+    }
+    // This frame's unscaled time as the clock measured it (before the float
+    // delta times are made from it).
+    double FrameSeconds() const { return frameSeconds_; }
     // Once per frame, after BeginFrame: the physics steps due this frame at the fixed step (none while the time
     // scale is 0). At most maximumDeltaTime / fixedDeltaTime + 1 steps; a frame
     // that hits the cap drops the rest of the backlog, so a slow frame is not
@@ -59,6 +69,8 @@ private:
     double frameSeconds_ = 0.0;  // this frame's capped, unscaled time
     std::int64_t frameCount_ = 0;
     bool inPhysicsStep_ = false;
+    double nextFrameSeconds_ = 0.0;
+    bool hasNextFrameSeconds_ = false;
 };
 
 }  // namespace platform

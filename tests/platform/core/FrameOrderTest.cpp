@@ -140,3 +140,29 @@ TEST(FrameOrder, PhysicsStepsPerFrameAreCappedAndTheBacklogIsDroppedAtTheCap) {
         if (c.firstSteps > 0) EXPECT_FLOAT_EQ(counter.deltaInStep, 0.02f) << "DeltaTime in a step is the fixed step";
     }
 }
+
+// Far from the clock's start, the difference of two clock readings is not the
+// step that was added; a replay must see the recorded frame times themselves.
+TEST(FrameTime, StepExactlyGivesTheFrameItsSecondsBitForBit) {
+    Engine measured, exact;
+    constexpr double kStep = 1.0 / 60.0;
+    bool differed = false;
+    for (int i = 0; i < 5000; ++i) {
+        measured.Step(kStep);
+        exact.StepExactly(kStep);
+        ASSERT_EQ(exact.FrameSeconds(), kStep) << "frame " << i;
+        differed = differed || measured.FrameSeconds() != kStep;
+    }
+    EXPECT_TRUE(differed) << "the clock difference drifts in its last bits";
+    // Frame times above the cap are capped as any frame's.
+    exact.StepExactly(5.0);
+    EXPECT_EQ(exact.FrameSeconds(), 1.0 / 3.0);
+    // A replay of the measured frames' own times ends on the same clock.
+    Engine recorded, replayed;
+    for (double s : {0.013, 0.021, 0.0001, 0.4, 0.0166}) {
+        recorded.Step(s);
+        replayed.StepExactly(recorded.FrameSeconds());
+        EXPECT_EQ(replayed.UnscaledTime(), recorded.UnscaledTime());
+        EXPECT_EQ(replayed.UnscaledDeltaTime(), recorded.UnscaledDeltaTime());
+    }
+}

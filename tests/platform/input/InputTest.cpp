@@ -214,6 +214,27 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
         {R"({"events": [{"time": 0, "touch": {"finger": 0, "points": [[0, 0]], "duration": 1}},
                         {"time": 0.5, "touch": {"finger": 0, "points": [[5, 5]]}}]})",
          "$.events[1].touch: finger 0 is still down from the stroke at $.events[0]"},
+        // Recorded sessions: frame-counted events, raw finger changes, clicks, seed and frame times.
+        {R"({"events": [{"time": 0, "press": ["Jump"]}, {"frame": 2, "press": ["Jump"]}]})",
+         "$.events: the events mix \"time\" and \"frame\""},
+        {R"({"events": [{"time": 0, "frame": 2, "press": ["Jump"]}]})", "$.events[0]: an event has \"time\" or \"frame\", not both"},
+        {R"({"events": [{"frame": -1, "press": ["Jump"]}]})", "$.events[0].frame: expected a frame number"},
+        {R"({"events": [{"frame": 1.5, "press": ["Jump"]}]})", "$.events[0].frame: expected a frame number"},
+        {R"({"events": [{"time": 1, "click": "Canvas/Play"}]})", "$.events[0].click: a click needs \"frame\""},
+        {R"({"events": [{"frame": 1, "click": ""}]})", "$.events[0].click: expected the path of an interface object"},
+        {R"({"events": [{"frame": 1, "touches": [{"finger": 0, "phase": "Lifted", "position": [0, 0]}]}]})",
+         "$.events[0].touches[0].phase: expected one of"},
+        {R"({"events": [{"frame": 1, "touches": [{"finger": 0, "phase": "Moved"}]}]})",
+         "$.events[0].touches[0].position: expected a point"},
+        {R"({"events": [{"frame": 1, "touches": [{"finger": 10, "phase": "Ended"}]}]})",
+         "$.events[0].touches[0].finger: expected a finger number 0..9"},
+        {R"({"events": [{"frame": 1, "touches": {}}]})", "$.events[0].touches: expected a list of finger changes"},
+        {R"({"events": [], "seed": 4294967296})", "$.seed: expected a seed"},
+        {R"({"events": [], "seed": -1})", "$.seed: expected a seed"},
+        {R"({"events": [], "scene": 3})", "$.scene: expected a scene name"},
+        {R"({"events": [], "frames": [0.016, -0.01]})", "$.frames[1]: expected seconds"},
+        {R"({"events": [], "frames": [1e300]})", "$.frames[0]: expected seconds"},
+        {R"({"events": [], "frames": 60})", "$.frames: expected a list of frame times"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -221,6 +242,23 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
         EXPECT_EQ(t, nullptr) << c.json;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "expected '" << c.expected << "', got: " << error;
     }
+}
+
+// Frame-counted events apply in the frame of their number whatever the frame times.
+TEST_F(InputTest, FrameCountedEventsApplyInTheirFrame) {
+    auto t = Timeline(R"({"events": [{"frame": 2, "press": ["Jump"], "axes": {"Vertical": 0.5}},
+                                     {"frame": 4, "touches": [{"finger": 1, "phase": "Began", "position": [7, 8]}]},
+                                     {"frame": 5, "touches": [{"finger": 1, "phase": "Ended"}]}]})");
+    t->Install(world.engine());
+    for (double dt : {0.5, 0.001, 0.2, 0.01, 0.03, 0.04}) world.engine().Step(dt);
+    EXPECT_EQ(probe->jumpDown, (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(probe->vertical[1], 0.0f);
+    EXPECT_EQ(probe->vertical[2], 0.5f);
+    ASSERT_EQ(probe->touches[4].size(), 1u);
+    EXPECT_EQ(probe->touches[4][0].phase, TouchStage::Began);
+    ASSERT_EQ(probe->touches[5].size(), 1u);
+    EXPECT_EQ(probe->touches[5][0].phase, TouchStage::Ended);
+    EXPECT_EQ(probe->touches[5][0].position, Vector2(7, 8)) << "lifted where the finger was";
 }
 
 TEST(InputTimeline, ANulByteIsRefusedAndLongListsOfProblemsAreCounted) {
