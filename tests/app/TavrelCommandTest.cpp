@@ -210,6 +210,24 @@ TEST(TavrelRunGame, PressesWalkFromTheSplashIntoTheFirstLevel) {
     EXPECT_EQ(o.err, "");
 }
 
+// The shipped recording of a first start replays on a fresh data folder to
+// the first mission's completion, printing what the player saw on the way.
+TEST(TavrelRunGame, TheRecordedFirstSessionPlaysToTheFirstMissionsEnd) {
+    TempDir dir;
+    const Outcome o = RunTavrel(dir, {"--input", std::string(TAVREL_SOURCE_DIR) + "/assets/input/FirstSession.json"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    std::size_t at = 0;
+    for (const char* line : {"scene 'Splash' loaded", "panel 'Main menu'", "panel 'Menu tutorial'",
+                             "scene 'ActivitySelection' loaded", "scene 'Level1' loaded beside",
+                             "info 'Get out of your cell'", "line 'Moss: ", "line 'Kade: ",
+                             "outcome 'mission complete, 250 coins'", "state digest "}) {
+        const auto found = o.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << o.out;
+        at = found;
+    }
+}
+
 // The ad framework of AdsDemo fetching its ad-ids file from a loopback server.
 TEST(TavrelRunDownloads, TheAdIdsOutcomeIsInTheEventsFileAndARequestInFlightEndsCleanly) {
     tavrel_test::TestHttpServer server;
