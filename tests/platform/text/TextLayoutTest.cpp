@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/core/ProjectSettings.h"
 #include "platform/localization/Localization.h"
 #include "platform/localization/LocalizedText.h"
 #include "platform/text/ArabicJoining.h"
@@ -331,6 +332,16 @@ TEST(FontSet, TheFolderComesFromTheSettingThenTheEnvironmentThenTheDefault) {
     EXPECT_EQ(FontSet::ResolveDirectory(""), "/from/env");
     ::unsetenv(FontSet::kEnvironmentVariable);
     EXPECT_EQ(FontSet::ResolveDirectory(""), FontSet::kDefaultDirectory);
+    // The project setting, read from the current settings.
+    const ProjectSettings savedSettings = ProjectSettings::Current();
+    ProjectSettings settings = savedSettings;
+    std::string error;
+    ASSERT_TRUE(ProjectSettings::FromJson(nlohmann::json::parse(R"({"text": {"fontDirectory": "/from/project"}})"),
+                                          nlohmann::json(), settings, error))
+        << error;
+    ProjectSettings::SetCurrent(settings);
+    EXPECT_EQ(FontSet::ConfiguredDirectory(), "/from/project");
+    ProjectSettings::SetCurrent(savedSettings);
     if (saved) ::setenv(FontSet::kEnvironmentVariable, keep.c_str(), 1);
 }
 
