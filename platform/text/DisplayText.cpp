@@ -6,47 +6,38 @@ namespace platform::text {
 
 namespace {
 
-// One shown unit: a letter (or lam-alef pair) and the marks on it, as the
-// logical range [start, end) of the run.
-struct Cluster {
-    std::size_t start, end;
-};
-
-bool IsTransparent(char32_t c) { return JoiningTypeOf(c) == JoiningType::Transparent; }
+using CharInfo = detail::DisplayCharFlags;
 
 // Appends the cluster starting at `i` (in a run ending at `end`) to `out`
-// and returns where the next one starts.
-std::size_t EmitCluster(std::span<const char32_t> text, std::span<const JoiningForm> forms, std::size_t i,
-                        std::size_t end, bool rtl, std::vector<char32_t>& out) {
-    std::size_t j = i;
-    if (!IsTransparent(text[i])) {
-        j = i + 1;
-        while (j < end && IsTransparent(text[j])) ++j;
-        char32_t base = text[i];
-        if (base == kLam && j < end) {
-            const bool joinedBefore = forms[i] == JoiningForm::Final || forms[i] == JoiningForm::Medial;
-            if (const char32_t lig = LamAlefLigature(text[j], joinedBefore)) {
-                // The alef is consumed by the ligature; its marks follow the lam's.
-                base = lig;
-                const std::size_t alef = j;
-                j = alef + 1;
-                while (j < end && IsTransparent(text[j])) ++j;
-                out.push_back(base);
-                for (std::size_t k = i + 1; k < j; ++k)
-                    if (k != alef && !IsFormatControl(text[k])) out.push_back(text[k]);
-                return j;
-            }
+// and returns where the next one starts. A cluster is one shown unit: a
+// letter, or a lam-alef pair, with the marks on it.
+std::size_t EmitCluster(std::span<const char32_t> text, std::span<const JoiningForm> forms,
+                        std::span<const CharInfo> info, std::size_t i, std::size_t end, bool rtl,
+                        std::vector<char32_t>& out) {
+    if (info[i].transparent) {  // a mark with no letter before it in this run stands alone
+        if (!info[i].hidden) out.push_back(text[i]);
+        return i + 1;
+    }
+    std::size_t j = i + 1;
+    while (j < end && info[j].transparent) ++j;
+    std::size_t skip = end;  // the alef a ligature consumed
+    char32_t base = text[i];
+    if (base == kLam && j < end) {
+        const bool joinedBefore = forms[i] == JoiningForm::Final || forms[i] == JoiningForm::Medial;
+        if (const char32_t ligature = LamAlefLigature(text[j], joinedBefore)) {
+            base = ligature;
+            skip = j;
+            for (++j; j < end && info[j].transparent;) ++j;  // the alef's marks follow the lam's
         }
+    }
+    if (skip == end) {
         base = PresentationForm(base, forms[i]);
         if (rtl) base = BidiParagraph::Mirror(base);
-        if (!IsFormatControl(base)) out.push_back(base);
-        for (std::size_t k = i + 1; k < j; ++k)
-            if (!IsFormatControl(text[k])) out.push_back(text[k]);
-        return j;
     }
-    // A mark with no letter before it in this run stands alone.
-    if (!IsFormatControl(text[i])) out.push_back(text[i]);
-    return i + 1;
+    if (!info[i].hidden) out.push_back(base);
+    for (std::size_t k = i + 1; k < j; ++k)
+        if (k != skip && !info[k].hidden) out.push_back(text[k]);
+    return j;
 }
 
 }  // namespace
@@ -55,6 +46,11 @@ void DisplayShaper::ShapeLine(std::span<const char32_t> text, std::vector<char32
     if (text.empty()) return;
     bidi_.Analyse(text);
     forms_.assign(text.size(), JoiningForm::Isolated);
+    info_.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool wide = text[i] >= 0x0300;  // nothing below is a mark or a control that matters here
+        info_[i] = {wide && JoiningTypeOf(text[i]) == JoiningType::Transparent, wide && IsFormatControl(text[i])};
+    }
     // Joining never crosses a change of direction level, as the font shaper
     // shapes each run on its own.
     for (const BidiRun& run : bidi_.LogicalRuns())
@@ -64,22 +60,21 @@ void DisplayShaper::ShapeLine(std::span<const char32_t> text, std::vector<char32
     bidi_.VisualRuns(0, static_cast<std::uint32_t>(text.size()), runs_);
     for (const BidiRun& run : runs_) {
         if (!run.RightToLeft()) {
-            for (std::size_t i = run.start; i < run.end;) i = EmitCluster(text, forms_, i, run.end, false, out);
+            for (std::size_t i = run.start; i < run.end;) i = EmitCluster(text, forms_, info_, i, run.end, false, out);
             continue;
         }
         // Shape the run in logical order, then lay its clusters out from the
         // last to the first, each cluster keeping its inner order.
         shaped_.clear();
-        std::vector<std::size_t>& bounds = bounds_;
-        bounds.clear();
+        bounds_.clear();
         for (std::size_t i = run.start; i < run.end;) {
-            bounds.push_back(shaped_.size());
-            i = EmitCluster(text, forms_, i, run.end, true, shaped_);
+            bounds_.push_back(shaped_.size());
+            i = EmitCluster(text, forms_, info_, i, run.end, true, shaped_);
         }
-        bounds.push_back(shaped_.size());
-        for (std::size_t c = bounds.size() - 1; c > 0; --c)
-            out.insert(out.end(), shaped_.begin() + static_cast<std::ptrdiff_t>(bounds[c - 1]),
-                       shaped_.begin() + static_cast<std::ptrdiff_t>(bounds[c]));
+        bounds_.push_back(shaped_.size());
+        for (std::size_t c = bounds_.size() - 1; c > 0; --c)
+            out.insert(out.end(), shaped_.begin() + static_cast<std::ptrdiff_t>(bounds_[c - 1]),
+                       shaped_.begin() + static_cast<std::ptrdiff_t>(bounds_[c]));
     }
 }
 

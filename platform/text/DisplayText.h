@@ -15,6 +15,13 @@
 
 namespace platform::text {
 
+namespace detail {
+struct DisplayCharFlags {
+    bool transparent;  // a mark (or invisible control) that joining looks through and its letter keeps
+    bool hidden;       // a format control: not shown
+};
+}  // namespace detail
+
 class DisplayShaper {
 public:
     // UTF-8 in logical order to UTF-8 in display order; lines ('\n') are
@@ -27,6 +34,7 @@ private:
     BidiParagraph bidi_;
     std::vector<char32_t> line_;
     std::vector<JoiningForm> forms_;
+    std::vector<detail::DisplayCharFlags> info_;
     std::vector<BidiRun> runs_;
     std::vector<char32_t> shaped_;
     std::vector<std::size_t> bounds_;

@@ -233,6 +233,15 @@ void TextLayout::BuildParagraph(Block& block, std::uint32_t first, std::uint32_t
         else
             current = charFaces_[k];
     }
+    // A character its face lacks goes to the other face when that one has it.
+    for (std::uint32_t k = 0; k < n; ++k) {
+        hb_codepoint_t glyph = 0;
+        if (para[k] < 0x20 || hb_font_get_nominal_glyph(fonts_.Face(static_cast<FaceId>(charFaces_[k])).hbFont, para[k], &glyph))
+            continue;
+        const auto other = static_cast<std::uint8_t>(charFaces_[k] == 0 ? 1 : 0);
+        if (hb_font_get_nominal_glyph(fonts_.Face(static_cast<FaceId>(other)).hbFont, para[k], &glyph))
+            charFaces_[k] = other;
+    }
 
     // Shape each piece of one level and one face, with the whole paragraph as context.
     runGlyphs_.clear();

@@ -55,6 +55,8 @@ const DisplayCase kDisplayCases[] = {
      "Tavrel \uFE8F\uFE8E\uFE91"},
     {"brackets are mirrored in right-to-left text", "(\u0628\u0627\u0628)", "(\uFE8F\uFE8E\uFE91)"},
     {"zero-width non-joiner breaks the join and is not shown", "\u0628\u200C\u0628", "\uFE8F\uFE8F"},
+    {"zero-width non-joiner keeps lam and alef apart", "\u0644\u200C\u0627", "\uFE8D\uFEDD"},
+    {"a bidi mark is not shown", "\u0628\u0627\u200F!", "!\uFE8E\uFE91"},
     {"tatweel joins on both sides", "\u0628\u0640\u0628", "\uFE90\u0640\uFE91"},
     {"left-to-right text is unchanged", "Next 42", "Next 42"},
     {"each line on its own", "\u0644\u0627\n\u0628\u0627", "\uFEFB\n\uFE8E\uFE91"},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/ProjectSettings.h"
@@ -120,6 +121,23 @@ TEST_F(TextLayoutTest, ShapedGlyphsDrawTheDisplayedStringOfEveryArabicText) {
             }
         }
     }
+}
+
+TEST_F(TextLayoutTest, EveryCharacterOfTheGamesTextsHasAGlyph) {
+    TextLayout layout(fonts, atlas);
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAVREL_SOURCE_DIR) + "/assets/localization")) {
+        std::ifstream in(entry.path());
+        const nlohmann::json table = nlohmann::json::parse(in);
+        for (const auto& [term, value] : table.at("terms").items()) {
+            const std::string text = value.get<std::string>() + " 0123456789 (" + term + ")";
+            for (const LaidOutGlyph& g : layout.Glyphs(Request(text))) {
+                EXPECT_NE(g.glyph, 0u) << entry.path().filename() << ": \"" << text << "\" at byte " << g.cluster;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
 }
 
 TEST_F(TextLayoutTest, MarksArePlacedOnTheirLetter) {
