@@ -3,6 +3,7 @@
 // rasterising), and the headless display string of Arabic texts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ bool OpenFonts(FontSet& fonts, benchmark::State& state) {
     return false;
 }
 
+// arg 0: found by hashing the text; arg 1: found through each element's cache slot.
 void BM_TextLayout_HudCached(benchmark::State& state) {
     FontSet fonts;
     if (!OpenFonts(fonts, state)) return;
@@ -66,12 +68,20 @@ void BM_TextLayout_HudCached(benchmark::State& state) {
     TextLayout layout(fonts, atlas);
     std::vector<GlyphQuad> quads;
     quads.reserve(1024);
-    for (int i = 0; i < static_cast<int>(std::size(kHud)); ++i) layout.Layout(RequestOf(kHud[i], i), quads);
+    std::uint32_t slots[std::size(kHud)];
+    std::fill(std::begin(slots), std::end(slots), kNoCacheSlot);
+    const bool hinted = state.range(0) != 0;
+    auto layOut = [&](int i) {
+        TextLayoutRequest r = RequestOf(kHud[i], i);
+        if (hinted) r.cacheSlot = &slots[i];
+        layout.Layout(r, quads);
+    };
+    for (int i = 0; i < static_cast<int>(std::size(kHud)); ++i) layOut(i);
     std::size_t frames = 0;
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state) {
         quads.clear();
-        for (int i = 0; i < static_cast<int>(std::size(kHud)); ++i) layout.Layout(RequestOf(kHud[i], i), quads);
+        for (int i = 0; i < static_cast<int>(std::size(kHud)); ++i) layOut(i);
         benchmark::DoNotOptimize(quads.data());
         ++frames;
     }
@@ -79,7 +89,7 @@ void BM_TextLayout_HudCached(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["quads"] = static_cast<double>(quads.size());
 }
-BENCHMARK(BM_TextLayout_HudCached);
+BENCHMARK(BM_TextLayout_HudCached)->Arg(0)->Arg(1);
 
 // arg 0: glyphs already in the atlas (shaping and line breaking only);
 // arg 1: a new atlas each time (rasterising too).

@@ -97,12 +97,25 @@ TextLayout::~TextLayout() { hb_buffer_destroy(buffer_); }
 
 TextLayout::Block& TextLayout::Find(const TextLayoutRequest& request, int pixelSize, std::int32_t wrap) {
     ++clock_;
+    const auto matches = [&](const Block& b) {
+        return b.pixelSize == pixelSize && b.wrap == wrap && b.richText == request.richText && b.text == request.text;
+    };
+    // The caller's hint: the block this element used last time, when it still holds this text.
+    if (request.cacheSlot && *request.cacheSlot < blocks_.size()) {
+        Block& b = blocks_[*request.cacheSlot];
+        if (matches(b)) {
+            b.lastUse = clock_;
+            ++hits_;
+            return b;
+        }
+    }
     const std::uint64_t key = KeyOf(request.text, pixelSize, wrap, request.richText);
     if (const auto it = index_.find(key); it != index_.end()) {
         Block& b = blocks_[it->second];
-        if (b.pixelSize == pixelSize && b.wrap == wrap && b.richText == request.richText && b.text == request.text) {
+        if (matches(b)) {
             b.lastUse = clock_;
             ++hits_;
+            if (request.cacheSlot) *request.cacheSlot = it->second;
             return b;
         }
         // Same key, other text: this slot is reused below.
@@ -127,6 +140,7 @@ TextLayout::Block& TextLayout::Find(const TextLayoutRequest& request, int pixelS
     b.key = key;
     b.lastUse = clock_;
     index_[key] = slot;
+    if (request.cacheSlot) *request.cacheSlot = slot;
     Build(b);
     ++shaped_;
     return b;

@@ -48,7 +48,12 @@ struct TextLayoutRequest {
     Color color = Color::White();
     float wrapWidth = 0.0f;  // <= 0: lines break only at '\n'
     Rect rect;               // the element's rect; alignment places the block in it
+    // Optional, kept by the caller per element (start it at kNoCacheSlot):
+    // the cached block the element used last, so a steady call finds it
+    // without hashing the text. A stale hint is only a slower lookup.
+    std::uint32_t* cacheSlot = nullptr;
 };
+constexpr std::uint32_t kNoCacheSlot = 0xFFFFFFFFu;
 
 struct TextLayoutResult {
     std::size_t firstQuad = 0;  // index in the caller's buffer of the first appended quad

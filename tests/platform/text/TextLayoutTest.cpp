@@ -185,6 +185,25 @@ TEST_F(TextLayoutTest, ATextIsShapedOnceAndPlacedAnewInEachRect) {
     r.pixelSize = 20;
     layout.Layout(r, moved);
     EXPECT_EQ(layout.ShapedCount(), 2u);
+
+    // An element's cache slot finds its block; a changed text or a stale
+    // slot still finds (or makes) the right one.
+    std::uint32_t slot = kNoCacheSlot;
+    r.cacheSlot = &slot;
+    std::vector<GlyphQuad> hinted;
+    layout.Layout(r, hinted);
+    EXPECT_NE(slot, kNoCacheSlot);
+    EXPECT_EQ(layout.ShapedCount(), 2u);
+    r.text = "Mission Failed";
+    hinted.clear();
+    EXPECT_EQ(layout.Layout(r, hinted).quadCount, 13u);
+    EXPECT_EQ(layout.ShapedCount(), 3u);
+    std::uint32_t stale = slot;
+    r.cacheSlot = &stale;
+    r.text = "Mission Complete";
+    hinted.clear();
+    EXPECT_EQ(layout.Layout(r, hinted).quadCount, 15u);
+    EXPECT_EQ(layout.ShapedCount(), 3u);
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInTheRect) {
