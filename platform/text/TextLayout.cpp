@@ -386,6 +386,7 @@ void TextLayout::ResolveSlots(Block& block) {
 }
 
 std::span<const LaidOutGlyph> TextLayout::Glyphs(const TextLayoutRequest& request) {
+    if (!fonts_.IsOpen()) return {};
     const int px = std::clamp(request.pixelSize, 1, kMaxPixelSize);
     const std::int32_t wrap = request.wrapWidth > 0 ? static_cast<std::int32_t>(std::lround(request.wrapWidth * 64)) : 0;
     return Find(request, px, wrap).glyphs;
@@ -394,6 +395,7 @@ std::span<const LaidOutGlyph> TextLayout::Glyphs(const TextLayoutRequest& reques
 TextLayoutResult TextLayout::Layout(const TextLayoutRequest& request, std::vector<GlyphQuad>& out) {
     TextLayoutResult result;
     result.firstQuad = out.size();
+    if (!fonts_.IsOpen()) return result;  // no fonts: nothing to draw (FontSet::Open said why)
     const int px = std::clamp(request.pixelSize, 1, kMaxPixelSize);
     const float wrapPx = std::min(request.wrapWidth, 1.0e6f);
     const std::int32_t wrap = wrapPx > 0 ? static_cast<std::int32_t>(std::lround(wrapPx * 64)) : 0;

@@ -78,7 +78,7 @@ class TextLayout {
 public:
     static constexpr int kMaxPixelSize = 256;
 
-    // `fonts` must be open; both outlive the layout.
+    // Both outlive the layout. While `fonts` is not open nothing is laid out.
     TextLayout(FontSet& fonts, GlyphAtlas& atlas, std::size_t cacheCapacity = 256);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;

@@ -359,6 +359,17 @@ TEST(FontSet, AMissingFontIsAClearError) {
     std::ofstream(dir + "/" + FontSet::kPrimaryFile) << "not a font";
     EXPECT_FALSE(fonts.Open(dir, error));
     EXPECT_NE(error.find("not a font"), std::string::npos) << error;
+
+    // Without fonts the layout draws nothing and does not fail.
+    GlyphAtlas atlas;
+    TextLayout layout(fonts, atlas);
+    std::vector<GlyphQuad> quads;
+    TextLayoutRequest r;
+    r.text = "Next";
+    const TextLayoutResult result = layout.Layout(r, quads);
+    EXPECT_EQ(result.quadCount, 0u);
+    EXPECT_TRUE(quads.empty());
+    EXPECT_TRUE(layout.Glyphs(r).empty());
 }
 
 TEST(FontSet, TheFolderComesFromTheSettingThenTheEnvironmentThenTheDefault) {
