@@ -9,7 +9,9 @@ import unicodedata
 
 KINDS = {"<isolated>": 0, "<final>": 1, "<initial>": 2, "<medial>": 3}
 LAM = 0x0644
-ALEFS = (0x0622, 0x0623, 0x0625, 0x0627)  # the alef letters lam fuses with
+# The letters lam fuses with: the alefs, and alef maksura (which the Arabic
+# face also draws fused with a lam when nothing joins after it).
+ALEFS = (0x0622, 0x0623, 0x0625, 0x0627, 0x0649)
 
 forms = {}      # base -> [isolated, final, initial, medial]
 lam_alef = {}   # second letter -> [isolated, final]

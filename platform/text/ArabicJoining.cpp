@@ -88,7 +88,8 @@ char32_t PresentationForm(char32_t letter, JoiningForm form) {
     return out ? out : letter;
 }
 
-char32_t LamAlefLigature(char32_t alef, bool lamJoinedBefore) {
+char32_t LamAlefLigature(char32_t alef, bool lamJoinedBefore, bool alefJoinedAfter) {
+    if (alefJoinedAfter) return 0;  // only alef maksura can be, and then the pair stays apart
     for (const LamAlefForms& f : kLamAlefForms)
         if (f.alef == alef) return lamJoinedBefore ? f.final : f.isolated;
     return 0;

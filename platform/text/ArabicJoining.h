@@ -24,8 +24,11 @@ void ResolveJoiningForms(std::span<const char32_t> text, std::span<JoiningForm> 
 // when it has no such form.
 char32_t PresentationForm(char32_t letter, JoiningForm form);
 // The ligature lam + `alef` becomes, given whether the lam is joined to the
-// letter before it; 0 when lam does not fuse with `alef`.
-char32_t LamAlefLigature(char32_t alef, bool lamJoinedBefore);
+// letter before it and the alef to the one after it; 0 when they do not
+// fuse. Besides the alef letters, alef maksura fuses with lam when nothing
+// joins after it, as the Arabic face draws it.
+char32_t LamAlefLigature(char32_t alef, bool lamJoinedBefore, bool alefJoinedAfter = false);
 constexpr char32_t kLam = 0x0644;
+constexpr char32_t kAlefMaksura = 0x0649;
 
 }  // namespace platform::text

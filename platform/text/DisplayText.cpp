@@ -24,7 +24,8 @@ std::size_t EmitCluster(std::span<const char32_t> text, std::span<const JoiningF
     char32_t base = text[i];
     if (base == kLam && j < end) {
         const bool joinedBefore = forms[i] == JoiningForm::Final || forms[i] == JoiningForm::Medial;
-        if (const char32_t ligature = LamAlefLigature(text[j], joinedBefore)) {
+        const bool alefJoinedAfter = forms[j] == JoiningForm::Initial || forms[j] == JoiningForm::Medial;
+        if (const char32_t ligature = LamAlefLigature(text[j], joinedBefore, alefJoinedAfter)) {
             base = ligature;
             skip = j;
             for (++j; j < end && info[j].transparent;) ++j;  // the alef's marks follow the lam's

@@ -2,6 +2,8 @@
 // display order of mixed-direction lines, mirrored brackets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "platform/localization/RtlShaper.h"
@@ -28,8 +30,9 @@ const std::map<char32_t, std::u32string>& Letters() {
         for (char32_t c = 0x0620; c <= 0x06FF; ++c)
             for (JoiningForm f : {JoiningForm::Isolated, JoiningForm::Final, JoiningForm::Initial, JoiningForm::Medial})
                 if (const char32_t p = PresentationForm(c, f); p != c) m[p] = std::u32string(1, c);
-        for (char32_t alef : {U'\u0622', U'\u0623', U'\u0625', U'\u0627'})
-            for (bool joined : {false, true}) m[LamAlefLigature(alef, joined)] = std::u32string{kLam, alef};
+        for (char32_t alef : {U'\u0622', U'\u0623', U'\u0625', U'\u0627', kAlefMaksura})
+            for (bool joined : {false, true})
+                if (const char32_t ligature = LamAlefLigature(alef, joined)) m[ligature] = std::u32string{kLam, alef};
         return m;
     }();
     return map;
@@ -48,6 +51,10 @@ struct DisplayCase {
 const DisplayCase kDisplayCases[] = {
     {"joined word, lam-alef in final form", "\u0633\u0644\u0627\u0645", "\uFEE1\uFEFC\uFEB3"},
     {"lone lam-alef, isolated ligature and no filler", "\u0644\u0627", "\uFEFB"},
+    {"lam + alef maksura ending a word fuse", "\u0648\u0644\u0649", "\uFC43\uFEED"},
+    {"lam + alef maksura after a joined letter, final ligature", "\u0639\u0644\u0649", "\uFC86\uFECB"},
+    {"lam + alef maksura with a letter joined after stay apart", "\u0628\u0644\u0649\u0628",
+     "\uFE90\uFBE9\uFEE0\uFE91"},
     {"mark stays after its letter", "\u0628\u064E\u0627\u0628", "\uFE8F\uFE8E\uFE91\u064E"},
     {"mark on lam moves onto the ligature", "\u0644\u064E\u0627", "\uFEFB\u064E"},
     {"digits keep their order in an Arabic line", "\u0628\u0627\u0628 12", "12 \uFE8F\uFE8E\uFE91"},
@@ -74,7 +81,22 @@ TEST(DisplayText, TableTextsAreFullyJoinedWithoutFillersAndReadBackToTheOriginal
     ASSERT_FALSE(texts.empty());
     for (const std::string& m : texttest::MarkedTexts()) texts.push_back(m);
     for (const std::string& logical : texts) {
-        const std::vector<char32_t> shown = Chars(ShapeForDisplay(logical));
+        std::vector<char32_t> shown = Chars(ShapeForDisplay(logical));
+        // Reading from the end undoes the right-to-left order; a Latin run
+        // inside (letters, digits and the spaces between them) was kept in
+        // reading order, so it is turned around first.
+        const auto isLatin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+        for (std::size_t i = 0; i < shown.size();) {
+            if (!isLatin(shown[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t last = i;
+            for (std::size_t k = i; k < shown.size() && (isLatin(shown[k]) || shown[k] == U' '); ++k)
+                if (isLatin(shown[k])) last = k;
+            std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(last + 1));
+            i = last + 1;
+        }
         // Read the display string back: from its end, presentation forms to
         // letters, each letter's marks after it.
         std::u32string readBack;
@@ -98,7 +120,7 @@ TEST(DisplayText, TableTextsAreFullyJoinedWithoutFillersAndReadBackToTheOriginal
         for (char32_t c : Chars(logical)) expected.push_back(c);
         // Marks of a lam-alef are shown after the ligature.
         for (std::size_t i = 0; i + 2 < expected.size(); ++i)
-            if (expected[i] == kLam && IsMark(expected[i + 1]) && LamAlefLigature(expected[i + 2], false))
+            if (expected[i] == kLam && IsMark(expected[i + 1]) && LamAlefLigature(expected[i + 2], false, false))
                 std::swap(expected[i + 1], expected[i + 2]);
         EXPECT_EQ(readBack, expected) << logical;
     }
