@@ -10,6 +10,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev
 libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libfmt-dev
 libstb-dev libfribidi-dev libcli11-dev
+libharfbuzz-dev libfreetype-dev fonts-noto-core
 "
 
 missing=""

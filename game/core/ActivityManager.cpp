@@ -9,6 +9,7 @@
 #include "game/core/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/localization/Localization.h"
+#include "platform/localization/LocalizedText.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/prefs/Prefs.h"
 
@@ -64,7 +65,7 @@ void ActivityManager::SetInfoTxt(std::string str) {
     hint.GetSceneObject().SetActive(true);
     for (platform::TweenAnimation* tween : hint.GetSceneObject().GetComponents<platform::TweenAnimation>())
         if (tween->tweenId == "FadeIn") tween->DORestart();
-    hint.SetText(platform::Localization::GetTranslation(str));
+    platform::LocalizedText::ShowTranslation(hint, str);
     platform::PlayerView::Report(GetEngine(), platform::SeenKind::Info, hint.GetText());
 }
 

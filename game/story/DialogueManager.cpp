@@ -8,6 +8,7 @@
 #include "game/story/ActionTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/localization/Localization.h"
+#include "platform/localization/LocalizedText.h"
 #include "platform/ui/PlayerView.h"
 
 namespace game {
@@ -100,7 +101,7 @@ void DialogueManager::DisplayNextSentence() {
 
 platform::Routine DialogueManager::ShowSentence(std::string term) {
     const std::string shown = platform::Localization::GetTranslation(term, true);
-    if (platform::Text* text = dialogueText.Get()) text->SetText(shown);
+    if (platform::Text* text = dialogueText.Get()) platform::LocalizedText::ShowTranslation(*text, term);
     const HumanoidBehavior* speaker = m_Character.Get();
     platform::PlayerView::Report(GetEngine(), platform::SeenKind::Line,
                                  (speaker && !speaker->CharacterName.empty() ? speaker->CharacterName + ": " : "") +

@@ -16,7 +16,19 @@ void LocalizedText::Refresh() {
     Text* text = target.Get();
     if (!text) text = GetSceneObject().GetComponent<Text>();
     if (!text || term.empty()) return;
-    text->SetText(Localization::GetTranslation(term));
+    ShowTranslation(*text, term);
+}
+
+void LocalizedText::ShowTranslation(Text& text, const std::string& term) {
+    std::string shown = Localization::GetTranslation(term);
+    if (Localization::CurrentIsRightToLeft()) {
+        const std::string reading = Localization::GetTranslation(term, false);
+        if (reading != shown) {
+            text.SetDisplayText(shown, reading);
+            return;
+        }
+    }
+    text.SetText(shown);
 }
 
 void LocalizedText::OnEnable() {

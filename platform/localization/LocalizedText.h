@@ -22,6 +22,10 @@ public:
     void SetTerm(std::string newTerm);
     // Shows the current translation now.
     void Refresh();
+    // Shows the current translation of `term` in `text`: for a right-to-left
+    // language the shaped display string, with the reading-order text kept
+    // for the font layout.
+    static void ShowTranslation(Text& text, const std::string& term);
 
     void OnEnable() override;
     void OnDisable() override;
