@@ -1,0 +1,46 @@
+#pragma once
+// A window with an OpenGL ES 3.0 context, over SDL2 (which also runs on
+// phones). Without a display, SDL's "offscreen" video driver can be chosen
+// (SDL_VIDEODRIVER=offscreen) for tests of the event path.
+#include <string>
+
+#include <SDL2/SDL_events.h>
+
+namespace platform {
+
+struct WindowOptions {
+    int width = 1280;  // pixels
+    int height = 720;
+    std::string title = "Tavrel";
+    bool resizable = true;
+    bool hidden = false;
+    bool withGl = true;  // false: a window for events only
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window (and its GL context, made current); false with `error`.
+    bool Open(const WindowOptions& options, std::string& error);
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+    // The drawable size in pixels.
+    int Width() const;
+    int Height() const;
+    // Next pending event; false when none.
+    bool Poll(SDL_Event& event);
+    void Present();
+    // SDL's video driver in use ("x11", "wayland", "offscreen", ...).
+    std::string DriverName() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool initialised_ = false;
+};
+
+}  // namespace platform
