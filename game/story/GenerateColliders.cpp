@@ -12,6 +12,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace game {
@@ -38,7 +39,10 @@ void GenerateColliders::GanerateColliders() {
         for (platform::Component* c : components) {
             if (c->TypeName() != kMeshRendererType) continue;
             if (go->GetComponent<platform::Collider>()) continue;
-            go->AddComponent<platform::MeshCollider>();
+            auto& collider = go->AddComponent<platform::MeshCollider>();
+            // The collider takes the shape the renderer draws.
+            if (auto* shape = go->GetComponent<platform::Mesh>())
+                shape->ObjectSpaceTriangles(collider.vertices, collider.indices);
             platform::Log::Info(kAddedLine + go->GetName());
         }
     }

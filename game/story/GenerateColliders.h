@@ -6,7 +6,9 @@
 //                        "MeshRenderer") on this object and its active
 //                        descendants whose object has no collider gets a
 //                        MeshCollider, logged as "Add MeshCollider To Object
-//                        Named <name>"; then this component removes itself.
+//                        Named <name>"; the collider's triangles are those
+//                        of the object's Mesh (none without one); then this
+//                        component removes itself.
 //   RemoveColliders()    for every collider on this object and its active
 //                        descendants, the first collider of its object is
 //                        removed at once; then this component removes itself.
