@@ -65,11 +65,13 @@ float Shadow(vec3 n) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
+    // Four linear-filtered taps: each one already blends 2 x 2 texels.
     float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return sum / 9.0;
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return sum * 0.25;
 }
 void main() {
     vec4 base = uColor * texture(uTex, vUv);
@@ -218,6 +220,7 @@ struct GlesRenderer::State {
     GLuint uiVao = 0, uiVbo = 0;
     std::vector<float> interleave;      // CPU staging, reused
     std::vector<UiVertex> uiVertices;   // reused
+    std::vector<std::pair<float, int>> order;  // opaque draws, nearest first; reused
     // Uniform locations, looked up once per program build.
     GLint mModel, mNormalMat, mViewProj, mLightVp, mColor, mLit, mTex, mShadowMap, mShadowOn, mShadowTexel,
         mLightDir, mLightColor, mAmbient, mCamPos, mFogColor;
@@ -456,7 +459,19 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
         glBindTexture(GL_TEXTURE_2D, s.shadowTex);
         glActiveTexture(GL_TEXTURE0);
 
-        // Opaque first, then see-through meshes over them.
+        // Opaque meshes nearest first, so the depth test rejects what they
+        // hide before it is shaded (a software rasteriser pays for every
+        // shaded pixel); see-through ones after them, farthest first.
+        s.order.clear();
+        for (std::size_t i = 0; i < snap.draws.size(); ++i) {
+            const DrawItem& d = snap.draws[i];
+            if (!d.mesh) continue;
+            const Vector3 centre(d.model[3]);
+            const float distance = glm::length(centre - snap.camera.position);
+            const bool seeThrough = d.material.color.a < 1.0f;
+            s.order.emplace_back(seeThrough ? 1e9f - distance : distance, static_cast<int>(i));
+        }
+        std::sort(s.order.begin(), s.order.end());
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 glEnable(GL_BLEND);
@@ -465,8 +480,9 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
             } else {
                 glDisable(GL_BLEND);
             }
-            for (const DrawItem& d : snap.draws) {
-                if (!d.mesh || (d.material.color.a < 1.0f) != (pass == 1)) continue;
+            for (const auto& entry : s.order) {
+                const DrawItem& d = snap.draws[static_cast<std::size_t>(entry.second)];
+                if ((d.material.color.a < 1.0f) != (pass == 1)) continue;
                 GpuMesh& g = Upload(s.meshes, *d.mesh, s.interleave, stats_.meshUploads);
                 const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
                 glUniformMatrix4fv(s.mModel, 1, GL_FALSE, glm::value_ptr(d.model));

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<State> state_;
     IGlyphAtlasSource* atlases_ = nullptr;
     unsigned target_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     GlesStats stats_;
     std::string lastError_;
 };
