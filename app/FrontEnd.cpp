@@ -152,6 +152,7 @@ int Play(const PlayOptions& options) {
         last = now;
         engine.Step(dt);
         if (engine.QuitRequested()) running = false;
+        if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
         extractor.Extract(engine, window.Width(), window.Height(), snapshot);
         renderer.Render(snapshot);
         if (!renderer.LastError().empty()) {

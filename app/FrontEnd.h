@@ -49,6 +49,7 @@ struct PlayOptions {
     RunOptions run;
     std::string size = "1280x720";
     bool phone = false;  // the mouse acts as a finger on a touch screen
+    double seconds = 0.0;  // > 0: close after this many seconds of play
 };
 
 // `tavrel play`: the scene in a window, in real time, until the window closes

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--data-dir", play.run.dataDir, "The app's private data folder");
     playCmd->add_option("--assets", play.run.assets, "Asset folder (default: the source tree's assets)");
     playCmd->add_option("--seed", play.run.seed, "Seed of the random service");
+    playCmd->add_option("--seconds", play.seconds, "Close the window after this many seconds of play");
     playCmd->add_flag("--phone", play.phone, "The mouse acts as a finger (the HUD's joystick and buttons)");
 
     std::string genIn, genOut;
