@@ -155,4 +155,19 @@ void BuildCapsule(MeshData& m, float radius, float height, int segments, int cap
     }
 }
 
+void BuildUnitCone(MeshData& m, int segments) {
+    m.Clear();
+    for (int s = 0; s <= segments; ++s) {
+        const float theta = kTwoPi * static_cast<float>(s) / static_cast<float>(segments);
+        const Vector3 rim(std::cos(theta), std::sin(theta), 1.0f);
+        const Vector3 n = glm::normalize(Vector3(rim.x, rim.y, -1.0f));
+        Add(m, Vector3(0.0f), n, {static_cast<float>(s) / segments, 0});
+        Add(m, rim, n, {static_cast<float>(s) / segments, 1});
+    }
+    for (int s = 0; s < segments; ++s) {
+        const std::uint32_t a = 2 * static_cast<std::uint32_t>(s);
+        m.indices.insert(m.indices.end(), {a, a + 3, a + 1});
+    }
+}
+
 }  // namespace platform

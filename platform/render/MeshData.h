@@ -33,5 +33,8 @@ void BuildUnitSphere(MeshData& out, int segments = 24, int rings = 16);
 void BuildUnitCylinder(MeshData& out, int segments = 24);
 void BuildUnitPlane(MeshData& out);
 void BuildCapsule(MeshData& out, float radius, float height, int segments = 20, int capRings = 6);
+// A cone with its apex at the origin opening along +Z: radius 1 at z = 1,
+// open at the base (a beam of light).
+void BuildUnitCone(MeshData& out, int segments = 24);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/effects/LightBeam.h"
 #include "platform/effects/MeshHolder.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Canvas.h"
@@ -49,6 +50,16 @@ void ApplyFill(const Image& image, UiQuad& q) {
         q.rect.height = h;
         q.uv.height *= f;
     }
+}
+
+const MeshData& Cone() {
+    static const MeshData cone = [] {
+        MeshData m;
+        BuildUnitCone(m);
+        m.id = MeshData::NewId();
+        return m;
+    }();
+    return cone;
 }
 
 void PushQuad(RenderSnapshot& out, const UiQuad& q) {
@@ -120,6 +131,7 @@ void RenderExtractor::Walk3D(SceneObject& object, RenderSnapshot& out) {
     MeshRenderer* renderer = nullptr;
     MeshHolder* holder = nullptr;
     DirectionalLight* light = nullptr;
+    LightBeam* beam = nullptr;
     for (const auto& c : object.Components()) {
         Component* p = c.get();
         if (!Visible(p)) continue;
@@ -139,7 +151,26 @@ void RenderExtractor::Walk3D(SceneObject& object, RenderSnapshot& out) {
                 continue;
             }
         if (!light)
-            if (auto* l = dynamic_cast<DirectionalLight*>(p)) light = l;
+            if (auto* l = dynamic_cast<DirectionalLight*>(p)) {
+                light = l;
+                continue;
+            }
+        if (!beam) beam = dynamic_cast<LightBeam*>(p);
+    }
+    if (beam && beam->range > 0.0f && beam->intensity > 0.0f) {
+        const Transform& t = object.GetTransform();
+        const float angle = Clamp(beam->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+        const float radius = beam->range * std::tan(angle);
+        DrawItem item;
+        item.mesh = &Cone();
+        // Position and rotation only: the beam's size is its own, not the object's scale.
+        item.model = glm::translate(glm::mat4(1.0f), t.GetPosition()) * glm::mat4_cast(t.GetRotation()) *
+                     glm::scale(glm::mat4(1.0f), Vector3(radius, radius, beam->range));
+        item.material.color = beam->color;
+        item.material.color.a = std::min(1.0f, beam->color.a * kBeamAlpha * beam->intensity);
+        item.material.lit = false;
+        item.castShadows = false;
+        out.draws.push_back(item);
     }
     if (mesh || holder || light) {
         const Transform& t = object.GetTransform();

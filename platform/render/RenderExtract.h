@@ -5,6 +5,9 @@
 // drawing order (canvases by sortingOrder, then scene order; inside a
 // canvas, parents before children, earlier siblings first).
 //
+// A LightBeam shows as a see-through cone of its colour along its object's
+// forward axis, as long as its range and as wide as its angle.
+//
 // Text elements go through an ITextLayout: the text service lays out glyph
 // runs into the snapshot. Without one, each visible text shows as a faint
 // box over its rectangle, so the layout can be checked before fonts exist.
@@ -45,6 +48,8 @@ public:
 
     // The colour of the placeholder box drawn for a text without a layout.
     static constexpr float kPlaceholderAlpha = 0.18f;
+    // How opaque a beam of intensity 1 is.
+    static constexpr float kBeamAlpha = 0.22f;
 
 private:
     struct CanvasEntry {

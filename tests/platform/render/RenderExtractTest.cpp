@@ -293,3 +293,30 @@ TEST(MeshComponent, SceneFilesNameTheShapeAndABadOneIsRefusedWithItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderExtract, ALightBeamIsASeeThroughConeAlongItsObjectsForwardAxis) {
+    testsupport::TestWorld w;
+    w.Load(R"({"objects": [{"name": "Cam", "position": [0, 3, 0], "rotation": [90, 0, 0], "scale": [5, 5, 5], "components": [
+        {"type": "LightBeam", "color": [1, 0.2, 0.2, 1], "spotAngle": 90, "range": 4}]},
+        {"name": "Dark", "components": [{"type": "LightBeam", "intensity": 0}]}]})");
+    w.Frame();
+    platform::RenderExtractor ex;
+    RenderSnapshot s;
+    ex.Extract(w.engine(), 64, 64, s);
+    ASSERT_EQ(s.draws.size(), 1u) << "a beam of intensity 0 is not drawn";
+    const platform::DrawItem& d = s.draws[0];
+    EXPECT_FALSE(d.material.lit);
+    EXPECT_FALSE(d.castShadows);
+    EXPECT_LT(d.material.color.a, 1.0f);
+    // The cone's base centre: 4 units along the beam (pitched straight down), unscaled by the object.
+    const glm::vec4 base = d.model * glm::vec4(0, 0, 1, 1);
+    EXPECT_NEAR(base.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(base.x, 0.0f, 1e-4f);
+    // A rim point: half angle 45 degrees, so the radius equals the range.
+    const glm::vec4 rim = d.model * glm::vec4(1, 0, 1, 1);
+    EXPECT_NEAR(glm::length(glm::vec3(rim - base)), 4.0f, 1e-4f);
+}
+
+}  // namespace
