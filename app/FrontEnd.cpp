@@ -128,6 +128,7 @@ int Play(const PlayOptions& options) {
     platform::WindowInput input(engine);
     input.SetPhoneMode(options.phone);
     auto applySize = [&](int w, int h) {
+        input.SetPointerScale(window.PixelScale());
         input.SetWindowSize(w, h);
         if (auto* d = engine.FindService<platform::Device>()) d->SetScreenSize(w, h);
     };

@@ -80,6 +80,12 @@ int Window::Height() const {
     return h;
 }
 
+float Window::PixelScale() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(Width()) / static_cast<float>(w) : 1.0f;
+}
+
 bool Window::Poll(SDL_Event& event) { return SDL_PollEvent(&event) == 1; }
 
 void Window::Present() {

@@ -31,6 +31,8 @@ public:
     // The drawable size in pixels.
     int Width() const;
     int Height() const;
+    // Drawable pixels per window unit (1 unless the display is high-density).
+    float PixelScale() const;
     // Next pending event; false when none.
     bool Poll(SDL_Event& event);
     void Present();

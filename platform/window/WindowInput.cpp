@@ -49,13 +49,13 @@ void WindowInput::Key(const SDL_KeyboardEvent& key, bool down) {
 }
 
 void WindowInput::Pointer(float x, float y) {
-    const Vector2 p(x, FlipY(y));
+    const Vector2 p(x * pointerScale_, FlipY(y * pointerScale_));
     input_.SetMousePosition(p);
     if (phone_ && fingerDown_) input_.QueueTouch(kMouseFinger, TouchStage::Moved, p);
 }
 
 void WindowInput::MouseButton(const SDL_MouseButtonEvent& e, bool down) {
-    const Vector2 p(static_cast<float>(e.x), FlipY(static_cast<float>(e.y)));
+    const Vector2 p(static_cast<float>(e.x) * pointerScale_, FlipY(static_cast<float>(e.y) * pointerScale_));
     input_.SetMousePosition(p);
     if (e.button == SDL_BUTTON_LEFT) {
         if (phone_) {
@@ -132,7 +132,9 @@ WindowEventResult WindowInput::Handle(const SDL_Event& e) {
                     if (paused_) engine_.ApplicationPause(paused_ = false);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    SetWindowSize(e.window.data1, e.window.data2);
+                    // Window units; the front end corrects for the drawable's pixels.
+                    SetWindowSize(static_cast<int>(static_cast<float>(e.window.data1) * pointerScale_),
+                                  static_cast<int>(static_cast<float>(e.window.data2) * pointerScale_));
                     if (Device* d = engine_.FindService<Device>()) d->SetScreenSize(width_, height_);
                     result.resized = true;
                     result.width = width_;

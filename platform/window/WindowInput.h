@@ -38,8 +38,11 @@ public:
 
     void SetPhoneMode(bool phone) { phone_ = phone; }
     bool PhoneMode() const { return phone_; }
-    // Window height in pixels (SDL's Y grows downwards; the engine's upwards).
+    // The drawn screen in pixels (SDL's Y grows downwards; the engine's upwards).
     void SetWindowSize(int width, int height);
+    // Screen pixels per window unit of mouse events (above 1 on high-density
+    // displays, where the drawable is larger than the window).
+    void SetPointerScale(float scale) { pointerScale_ = scale > 0.0f ? scale : 1.0f; }
 
     // Applies one event; returns what the front end itself must act on.
     WindowEventResult Handle(const SDL_Event& event);
@@ -54,6 +57,7 @@ private:
     Engine& engine_;
     InputSystem& input_;
     bool phone_ = false;
+    float pointerScale_ = 1.0f;
     int width_ = 1280;
     int height_ = 720;
     bool up_ = false, down_ = false, left_ = false, right_ = false;

@@ -37,6 +37,24 @@ TEST_F(Gpu, ALostContextIsRebuiltAndDrawsTheSameFrame) {
     EXPECT_TRUE(Matches(d)) << d.differing << " pixels differ";
 }
 
+TEST_F(Gpu, MeshesNoLongerDrawnAreLetGoAfterAWhile) {
+    testsupport::TestWorld world;
+    ScreenOf(world, kWidth, kHeight);
+    world.Load(OrbitLevel());
+    world.Frames(2);
+    platform::gles::GlesRenderer renderer;
+    Draw(world, renderer);
+    // Box, cylinder and sphere are shared unit shapes; each capsule is its own.
+    EXPECT_EQ(renderer.CachedMeshCount(), 5u);
+    world.Load(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [{"type": "Camera"}]},
+        {"name": "Box", "components": [{"type": "Mesh"}, {"type": "MeshRenderer"}]}]})");
+    world.Frame();
+    Draw(world, renderer);
+    EXPECT_EQ(renderer.CachedMeshCount(), 5u) << "kept for a while: a scene may come back";
+    for (int i = 0; i < 400; ++i) Draw(world, renderer);
+    EXPECT_EQ(renderer.CachedMeshCount(), 1u);
+}
+
 TEST_F(Gpu, AResizedScreenMovesTheInterfaceWithItsAnchors) {
     testsupport::TestWorld world;
     world.Load(Hud());

@@ -138,12 +138,18 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     std::uint64_t version = 0;
+    long long lastUsed = 0;  // frame
 };
 
 struct GpuTexture {
     GLuint id = 0;
     std::string name;
+    long long lastUsed = 0;
 };
+
+// Meshes and textures not drawn for this many frames are let go (objects
+// destroyed, scenes unloaded); they are uploaded again if they come back.
+constexpr long long kUnusedFrames = 300;
 
 struct GpuAtlas {
     GLuint id = 0;
@@ -209,6 +215,7 @@ void SetupMeshLayout() {
 
 struct GlesRenderer::State {
     bool ready = false;
+    long long frame = 0;
     Program mesh, depth, ui;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<const Sprite*, GpuTexture> textures;
@@ -233,6 +240,30 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {}
 GlesRenderer::~GlesRenderer() = default;  // GL names die with their context
 
 void GlesRenderer::ContextLost() { state_ = std::make_unique<State>(); }
+
+void GlesRenderer::Evict() {
+    State& s = *state_;
+    for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+        if (s.frame - it->second.lastUsed <= kUnusedFrames) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = s.meshes.erase(it);
+    }
+    for (auto it = s.textures.begin(); it != s.textures.end();) {
+        if (s.frame - it->second.lastUsed <= kUnusedFrames) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = s.textures.erase(it);
+    }
+}
+
+std::size_t GlesRenderer::CachedMeshCount() const { return state_->meshes.size(); }
 
 bool GlesRenderer::Prepare(std::string& error) {
     State& s = *state_;
@@ -321,8 +352,9 @@ bool GlesRenderer::Prepare(std::string& error) {
 namespace {
 
 GpuMesh& Upload(std::unordered_map<std::uint64_t, GpuMesh>& cache, const MeshData& m, std::vector<float>& staging,
-                long long& uploads) {
+                long long& uploads, long long frame) {
     GpuMesh& g = cache[m.id];
+    g.lastUsed = frame;
     if (g.vao != 0 && g.version == m.version) return g;
     if (g.vao == 0) {
         glGenVertexArrays(1, &g.vao);
@@ -357,12 +389,15 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
     if (!Prepare(lastError_)) return;
     State& s = *state_;
     stats_.drawCalls = 0;
+    ++s.frame;
+    if (s.frame % 60 == 0) Evict();
     const int w = std::max(snap.width, 1);
     const int h = std::max(snap.height, 1);
 
     auto textureOf = [&](const Sprite* sprite) -> GLuint {
         if (!sprite) return s.white;
         GpuTexture& t = s.textures[sprite];
+        t.lastUsed = s.frame;
         if (t.id != 0 && t.name == sprite->GetName()) return t.id;
         if (t.id == 0) glGenTextures(1, &t.id);
         t.name = sprite->GetName();
@@ -419,7 +454,7 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
         glUniformMatrix4fv(s.dLightVp, 1, GL_FALSE, glm::value_ptr(lightVp));
         for (const DrawItem& d : snap.draws) {
             if (!d.castShadows || !d.material.lit || !d.mesh) continue;
-            GpuMesh& g = Upload(s.meshes, *d.mesh, s.interleave, stats_.meshUploads);
+            GpuMesh& g = Upload(s.meshes, *d.mesh, s.interleave, stats_.meshUploads, s.frame);
             glUniformMatrix4fv(s.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -483,7 +518,7 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
             for (const auto& entry : s.order) {
                 const DrawItem& d = snap.draws[static_cast<std::size_t>(entry.second)];
                 if ((d.material.color.a < 1.0f) != (pass == 1)) continue;
-                GpuMesh& g = Upload(s.meshes, *d.mesh, s.interleave, stats_.meshUploads);
+                GpuMesh& g = Upload(s.meshes, *d.mesh, s.interleave, stats_.meshUploads, s.frame);
                 const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
                 glUniformMatrix4fv(s.mModel, 1, GL_FALSE, glm::value_ptr(d.model));
                 glUniformMatrix3fv(s.mNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));

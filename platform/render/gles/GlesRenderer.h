@@ -50,9 +50,12 @@ public:
     void SetShadowMapSize(int texels) { shadowSize_ = texels; }
 
     const GlesStats& Stats() const { return stats_; }
+    // Meshes held on the GPU (ones not drawn for a few seconds are let go).
+    std::size_t CachedMeshCount() const;
     const std::string& LastError() const { return lastError_; }
 
 private:
+    void Evict();
     struct State;
     std::unique_ptr<State> state_;
     IGlyphAtlasSource* atlases_ = nullptr;
