@@ -13,11 +13,18 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("SDL cannot start its video: ") + SDL_GetError();
-        return false;
+    // SDL's video and its GL driver stay up until the process ends, as on a
+    // phone: unloading Mesa's driver between windows leaves its allocations
+    // unreachable (and the driver is loaded again for the next window anyway).
+    static bool videoUp = false;
+    if (!videoUp) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("SDL cannot start its video: ") + SDL_GetError();
+            return false;
+        }
+        videoUp = true;
+        SDL_GL_LoadLibrary(nullptr);  // held for good; a failure shows when a GL window is asked for
     }
-    initialised_ = true;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -54,8 +61,6 @@ void Window::Close() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    initialised_ = false;
 }
 
 int Window::Width() const {

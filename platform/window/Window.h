@@ -1,7 +1,8 @@
 #pragma once
 // A window with an OpenGL ES 3.0 context, over SDL2 (which also runs on
 // phones). Without a display, SDL's "offscreen" video driver can be chosen
-// (SDL_VIDEODRIVER=offscreen) for tests of the event path.
+// (SDL_VIDEODRIVER=offscreen) for tests of the event path. SDL's video and
+// GL driver, started by the first window, stay up until the process ends.
 #include <string>
 
 #include <SDL2/SDL_events.h>
@@ -42,7 +43,6 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    bool initialised_ = false;
 };
 
 }  // namespace platform

@@ -61,16 +61,14 @@ void WindowInput::MouseButton(const SDL_MouseButtonEvent& e, bool down) {
         if (phone_) {
             fingerDown_ = down;
             input_.QueueTouch(kMouseFinger, down ? TouchStage::Began : TouchStage::Ended, p);
-            if (down) UiPointer::PointerClick(p);
             return;
         }
         input_.QueueMouse(0, false, down, !down);
+        // The click itself comes from the input through UiPointerInput; over
+        // the interface the press is not an attack as well.
         if (down) {
             leftOnUi_ = UiPointer::IsPointerOverUI(p);
-            if (leftOnUi_)
-                UiPointer::PointerClick(p);
-            else
-                input_.QueueHold(fireButton_);
+            if (!leftOnUi_) input_.QueueHold(fireButton_);
         } else if (!leftOnUi_) {
             input_.QueueRelease(fireButton_);
         }
@@ -105,7 +103,6 @@ WindowEventResult WindowInput::Handle(const SDL_Event& e) {
                                      : e.type == SDL_FINGERUP ? TouchStage::Ended
                                                               : TouchStage::Moved;
             input_.QueueTouch(finger, stage, p);
-            if (stage == TouchStage::Began) UiPointer::PointerClick(p);
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND:

@@ -6,12 +6,12 @@
 //   W/S, Up/Down      "Vertical" axis (+1 / -1; both held: 0)
 //   D/A, Right/Left   "Horizontal" axis
 //   Shift             "Run" button       Space  "Jump"      C  "Crouch"
-//   left mouse        mouse button 0 and "Fire1"; over an interface element it
-//                     clicks that element instead (no "Fire1")
+//   left mouse        mouse button 0 and "Fire1"; over an interface element
+//                     only the mouse button (UiPointerInput makes it a click)
 //   middle / right    mouse buttons 2 / 1 (middle-drag turns the camera)
 //   mouse motion      the mouse position (bottom-left origin, Y up)
-//   touches           raw touches; a touch that begins over an interface
-//                     element clicks it
+//   touches           raw touches (a touch that begins over an interface
+//                     element clicks it, through UiPointerInput)
 //   phone mode        the left mouse button is finger 0 instead (the HUD's
 //                     joystick and camera drag read touches)
 //   focus, minimise, background/foreground   OnAppFocus / OnAppPause

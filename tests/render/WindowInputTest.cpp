@@ -130,12 +130,12 @@ TEST(WindowInput, TheLeftButtonAttacksInTheLevelAndClicksTheInterface) {
     // Window pixels count from the top: (50, 50) is inside the top-left button.
     input.Handle(MouseEvent(SDL_BUTTON_LEFT, true, 50, 50));
     w.Frame();
-    EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(platform::Input::GetButtonDown("Fire1"));
     EXPECT_TRUE(platform::Input::GetMouseButtonDown(0));
     EXPECT_FLOAT_EQ(platform::Input::mousePosition().y, 550.0f) << "the engine's Y grows upwards";
     input.Handle(MouseEvent(SDL_BUTTON_LEFT, false, 50, 50));
     w.Frame();
+    EXPECT_EQ(clicks, 1) << "released over the button it went down on";
 
     input.Handle(MouseEvent(SDL_BUTTON_LEFT, true, 400, 300));
     w.Frame();

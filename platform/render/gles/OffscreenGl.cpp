@@ -95,7 +95,8 @@ void OffscreenGl::Destroy() {
     // The context goes with everything in it; the names are not deleted one by one.
     eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(dpy, static_cast<EGLContext>(context_));
-    eglTerminate(dpy);
+    // The display stays initialised: EGL displays are per process, and
+    // terminating one unloads the driver while it still holds memory.
     context_ = nullptr;
     display_ = nullptr;
     fbo_ = colour_ = depth_ = 0;
