@@ -102,6 +102,22 @@ TEST_F(GenerateCollidersFile, AddsMeshCollidersUnderTheMarkedObjectAndWritesANew
     EXPECT_EQ(world.log().CountContaining("Add MeshCollider To Object Named "), 2u);
 }
 
+TEST_F(GenerateCollidersFile, TheColliderTakesTheAssetTheObjectsMeshDraws) {
+    WriteText(In(), R"({"objects": [
+        {"name": "Bars", "components": [{"type": "Mesh", "shape": "TriangleMesh", "mesh": "CellBars"}, {"type": "MeshRenderer"}]},
+        {"name": "Box", "components": [{"type": "Mesh", "shape": "Box"}, {"type": "MeshRenderer"}]}]})");
+    ASSERT_EQ(game::GenerateCollidersCommand(In(), Out()), 0);
+    const nlohmann::json doc = nlohmann::json::parse(ReadText(Out()));
+    const nlohmann::json* bars = Components(doc, "Bars");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ((*bars)[2]["type"], "MeshCollider");
+    EXPECT_EQ((*bars)[2]["mesh"], "CellBars");
+    const nlohmann::json* box = Components(doc, "Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ((*box)[2]["type"], "MeshCollider");
+    EXPECT_FALSE((*box)[2].contains("mesh"));
+}
+
 TEST_F(GenerateCollidersFile, WithoutAMarkedObjectTheWholeSceneIsScanned) {
     WriteText(In(), R"({"objects": [
         {"name": "A", "components": [{"type": "MeshRenderer"}]},
