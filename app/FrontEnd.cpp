@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/DevOverlay.h"
 #include "app/RunSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -134,33 +135,39 @@ int Play(const PlayOptions& options) {
     };
     applySize(window.Width(), window.Height());
 
-    platform::gles::GlesRenderer renderer;
-    platform::RenderExtractor extractor;
-    platform::RenderSnapshot snapshot;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    while (running) {
-        SDL_Event e;
-        while (window.Poll(e)) {
-            const platform::WindowEventResult r = input.Handle(e);
-            if (r.quit) running = false;
-            if (r.resized) applySize(window.Width(), window.Height());
+    // The overlay watches the engine's services: it goes before the session ends.
+    {
+        platform::gles::GlesRenderer renderer;
+        platform::RenderExtractor extractor;
+        platform::RenderSnapshot snapshot;
+        DevOverlay overlay(engine);
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        bool running = true;
+        while (running) {
+            SDL_Event e;
+            while (window.Poll(e)) {
+                if (overlay.Handle(e)) continue;
+                const platform::WindowEventResult r = input.Handle(e);
+                if (r.quit) running = false;
+                if (r.resized) applySize(window.Width(), window.Height());
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // Real time, but a stall (a dragged window, a debugger) is not replayed at once.
+            const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+            last = now;
+            engine.Step(dt);
+            if (engine.QuitRequested()) running = false;
+            if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
+            extractor.Extract(engine, window.Width(), window.Height(), snapshot);
+            renderer.Render(snapshot);
+            if (!renderer.LastError().empty()) {
+                std::fprintf(stderr, "tavrel: the renderer failed: %s\n", renderer.LastError().c_str());
+                break;
+            }
+            overlay.Draw(static_cast<float>(dt), window.Width(), window.Height());
+            window.Present();
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // Real time, but a stall (a dragged window, a debugger) is not replayed at once.
-        const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
-        last = now;
-        engine.Step(dt);
-        if (engine.QuitRequested()) running = false;
-        if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
-        extractor.Extract(engine, window.Width(), window.Height(), snapshot);
-        renderer.Render(snapshot);
-        if (!renderer.LastError().empty()) {
-            std::fprintf(stderr, "tavrel: the renderer failed: %s\n", renderer.LastError().c_str());
-            break;
-        }
-        window.Present();
     }
     const int status = session.Teardown();
     window.Close();
