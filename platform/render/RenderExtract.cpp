@@ -122,7 +122,7 @@ void RenderExtractor::Extract(Engine& engine, int width, int height, RenderSnaps
     for (const CanvasEntry& e : canvases_) {
         const float scale = e.canvas->ScaleFactor();
         const GroupState group = UiGroup::Combined(e.canvas->GetSceneObject());
-        WalkUi(e.canvas->GetSceneObject(), group.alpha, nullptr, scale, out);
+        WalkUi(e.canvas->GetSceneObject(), group.alpha, nullptr, scale, UiLook{}, out);
     }
 }
 
@@ -223,7 +223,8 @@ void RenderExtractor::FindCanvases(SceneObject& object, int& sequence) {
     }
 }
 
-void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip, float scale, RenderSnapshot& out) {
+void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip, float scale, UiLook look,
+                             RenderSnapshot& out) {
     UiRect* rect = nullptr;
     Image* image = nullptr;
     Text* text = nullptr;
@@ -242,8 +243,18 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
     if (group && !object.GetComponent<Canvas>()) alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     if (alpha <= 0.0f) return;  // invisible with everything under it
 
+    Rect world{};
+    if (rect) world = rect->WorldRect();
+    // A root canvas spans the screen whatever its transform says.
+    const Vector3& local = object.GetTransform().GetLocalScale();
+    if (rect && (local.x != 1.0f || local.y != 1.0f) && !object.GetComponent<Canvas>()) {
+        const Vector2 pivot(world.x + rect->pivot.x * world.width, world.y + rect->pivot.y * world.height);
+        look.offset += look.factor * pivot * (Vector2(1.0f) - Vector2(local.x, local.y));
+        look.factor *= Vector2(local.x, local.y);
+    }
+    if (look.factor.x == 0.0f || look.factor.y == 0.0f) return;  // scaled away
     if (rect) {
-        const Rect world = rect->WorldRect();
+        world = look.Apply(world);
         if (image && image->color.a > 0.0f) {
             UiQuad q;
             q.rect = world;
@@ -267,7 +278,7 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
     bool pushed = false;
     if (scroll && rect) {
         UiRect* viewport = scroll->viewport.Get();
-        inner = (viewport ? viewport : rect)->WorldRect();
+        inner = look.Apply((viewport ? viewport : rect)->WorldRect());
         if (clip) inner = Intersect(inner, *clip);
         UiItem item;
         item.kind = UiItemKind::PushClip;
@@ -278,7 +289,7 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
     }
     for (Transform* child : object.GetTransform().Children()) {
         SceneObject& go = child->GetSceneObject();
-        if (go.IsAlive() && go.ActiveInHierarchy()) WalkUi(go, alpha, clip, scale, out);
+        if (go.IsAlive() && go.ActiveInHierarchy()) WalkUi(go, alpha, clip, scale, look, out);
     }
     if (pushed) {
         UiItem item;

@@ -8,6 +8,10 @@
 // A LightBeam shows as a see-through cone of its colour along its object's
 // forward axis, as long as its range and as wide as its angle.
 //
+// A Transform scale on an interface element (a pulsing button, a panel
+// scaled in) scales it and its children about its pivot, as drawn; layout and
+// hit tests ignore it.
+//
 // Text elements go through an ITextLayout: the text service lays out glyph
 // runs into the snapshot. Without one, each visible text shows as a faint
 // box over its rectangle, so the layout can be checked before fonts exist.
@@ -49,7 +53,7 @@ public:
     // The colour of the placeholder box drawn for a text without a layout.
     static constexpr float kPlaceholderAlpha = 0.18f;
     // How opaque a beam of intensity 1 is.
-    static constexpr float kBeamAlpha = 0.22f;
+    static constexpr float kBeamAlpha = 0.1f;
 
 private:
     struct CanvasEntry {
@@ -58,7 +62,17 @@ private:
         int sequence;
     };
     void Walk3D(SceneObject& object, RenderSnapshot& out);
-    void WalkUi(SceneObject& object, float alpha, const Rect* clip, float scale, RenderSnapshot& out);
+    // Transform scales of interface elements are visual: each scales its
+    // element and everything under it about its pivot. `look` maps a laid-out
+    // point p to offset + factor * p.
+    struct UiLook {
+        Vector2 offset{0.0f};
+        Vector2 factor{1.0f};
+        Rect Apply(const Rect& r) const {
+            return Rect{offset.x + factor.x * r.x, offset.y + factor.y * r.y, factor.x * r.width, factor.y * r.height};
+        }
+    };
+    void WalkUi(SceneObject& object, float alpha, const Rect* clip, float scale, UiLook look, RenderSnapshot& out);
     void FindCanvases(SceneObject& object, int& sequence);
 
     ITextLayout* textLayout_ = nullptr;

@@ -320,3 +320,34 @@ TEST(RenderExtract, ALightBeamIsASeeThroughConeAlongItsObjectsForwardAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderExtract, AnInterfaceElementsScaleIsDrawnAboutItsPivotWithItsChildren) {
+    testsupport::TestWorld w;
+    w.Load(R"({"objects": [
+      {"name": "C", "components": [{"type": "UiRect"}, {"type": "Canvas", "screenSize": [800, 600], "referenceResolution": [0, 0]}], "children": [
+        {"name": "Pulse", "scale": [2, 0.5, 1], "components": [{"type": "UiRect", "pivot": [0, 0], "sizeAdjust": [100, 100]}, {"type": "Image"}],
+         "children": [{"name": "Icon", "components": [{"type": "UiRect", "minAnchor": [1, 1], "maxAnchor": [1, 1], "sizeAdjust": [20, 20]}, {"type": "Image"}]}]},
+        {"name": "Gone", "scale": [0, 0, 1], "components": [{"type": "UiRect"}, {"type": "Image"}], "children": [
+          {"name": "Under", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]}]})");
+    w.Frame();
+    platform::RenderExtractor ex;
+    RenderSnapshot s;
+    ex.Extract(w.engine(), 800, 600, s);
+    ASSERT_EQ(s.quads.size(), 2u) << "an element scaled to nothing hides its children";
+    // Laid out at (400, 300) 100 x 100 with its pivot at the bottom-left corner.
+    const platform::Rect pulse = s.quads[0].rect;
+    EXPECT_FLOAT_EQ(pulse.x, 400.0f);
+    EXPECT_FLOAT_EQ(pulse.y, 300.0f);
+    EXPECT_FLOAT_EQ(pulse.width, 200.0f);
+    EXPECT_FLOAT_EQ(pulse.height, 50.0f);
+    // The child, centred on the parent's top-right corner, follows the scale.
+    const platform::Rect icon = s.quads[1].rect;
+    EXPECT_FLOAT_EQ(icon.Center().x, 600.0f);
+    EXPECT_FLOAT_EQ(icon.Center().y, 350.0f);
+    EXPECT_FLOAT_EQ(icon.width, 40.0f);
+    EXPECT_FLOAT_EQ(icon.height, 10.0f);
+}
+
+}  // namespace
