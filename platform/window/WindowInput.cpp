@@ -78,6 +78,21 @@ void WindowInput::MouseButton(const SDL_MouseButtonEvent& e, bool down) {
     if (index >= 0) input_.QueueMouse(index, false, down, !down);
 }
 
+int WindowInput::FingerOf(SDL_FingerID id, bool begins, bool ends) {
+    int slot = -1;
+    for (int i = 1; i < static_cast<int>(fingers_.size()); ++i)
+        if (fingerUsed_[static_cast<std::size_t>(i)] && fingers_[static_cast<std::size_t>(i)] == id) slot = i;
+    if (slot < 0 && begins)
+        for (int i = 1; i < static_cast<int>(fingers_.size()) && slot < 0; ++i)
+            if (!fingerUsed_[static_cast<std::size_t>(i)]) {
+                slot = i;
+                fingerUsed_[static_cast<std::size_t>(i)] = true;
+                fingers_[static_cast<std::size_t>(i)] = id;
+            }
+    if (slot >= 0 && ends) fingerUsed_[static_cast<std::size_t>(slot)] = false;
+    return slot;
+}
+
 WindowEventResult WindowInput::Handle(const SDL_Event& e) {
     WindowEventResult result;
     switch (e.type) {
@@ -96,12 +111,13 @@ WindowEventResult WindowInput::Handle(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            // Finger ids are 64-bit and arbitrary; the engine's are small ints.
-            const int finger = 1 + static_cast<int>(static_cast<unsigned long long>(e.tfinger.fingerId) % 1000u);
-            const Vector2 p(e.tfinger.x * static_cast<float>(width_), FlipY(e.tfinger.y * static_cast<float>(height_)));
+            // Finger ids are 64-bit and arbitrary; the engine's are 0..9.
             const TouchStage stage = e.type == SDL_FINGERDOWN   ? TouchStage::Began
                                      : e.type == SDL_FINGERUP ? TouchStage::Ended
                                                               : TouchStage::Moved;
+            const int finger = FingerOf(e.tfinger.fingerId, stage == TouchStage::Began, stage == TouchStage::Ended);
+            if (finger < 0) break;  // more fingers than the engine tracks
+            const Vector2 p(e.tfinger.x * static_cast<float>(width_), FlipY(e.tfinger.y * static_cast<float>(height_)));
             input_.QueueTouch(finger, stage, p);
             break;
         }

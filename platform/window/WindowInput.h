@@ -18,6 +18,8 @@
 //   resize            the device's screen size (canvases lay out again)
 #include <SDL2/SDL_events.h>
 
+#include <array>
+
 namespace platform {
 
 class Engine;
@@ -53,6 +55,8 @@ private:
     void MouseButton(const SDL_MouseButtonEvent& e, bool down);
     void Pointer(float x, float y);
     float FlipY(float y) const { return static_cast<float>(height_) - y; }
+    // The engine's finger (1..9) for an SDL finger; -1 when all are taken.
+    int FingerOf(SDL_FingerID id, bool begins, bool ends);
 
     Engine& engine_;
     InputSystem& input_;
@@ -63,6 +67,9 @@ private:
     bool up_ = false, down_ = false, left_ = false, right_ = false;
     bool leftOnUi_ = false;  // the current left press started over the interface
     bool fingerDown_ = false;
+    // SDL finger ids of engine fingers 1..9 (0 is the mouse in phone mode).
+    std::array<SDL_FingerID, 10> fingers_{};
+    std::array<bool, 10> fingerUsed_{};
     bool focused_ = true;
     bool paused_ = false;
     int horizontalAxis_, verticalAxis_, runButton_, jumpButton_, crouchButton_, fireButton_;

@@ -199,10 +199,24 @@ TEST(WindowInput, TouchesArriveAsRawTouchesInScreenPixels) {
     ASSERT_EQ(platform::Input::touchCount(), 1);
     EXPECT_FLOAT_EQ(platform::Input::GetTouch(0).position.x, 250.0f);
     EXPECT_FLOAT_EQ(platform::Input::GetTouch(0).position.y, 400.0f);
+    const int finger = platform::Input::GetTouch(0).fingerId;
+    EXPECT_GE(finger, 1);
+    EXPECT_LE(finger, 9) << "the engine tracks fingers 0..9";
     e.type = SDL_FINGERUP;
     input.Handle(e);
     w.Frame();
     EXPECT_EQ(platform::Input::GetTouch(0).phase, platform::TouchStage::Ended);
+    // Released fingers are reused; more fingers than the engine tracks are left out.
+    for (int i = 0; i < 12; ++i) {
+        SDL_Event down{};
+        down.type = SDL_FINGERDOWN;
+        down.tfinger.fingerId = 1000 + i;
+        down.tfinger.x = 0.5f;
+        down.tfinger.y = 0.5f;
+        input.Handle(down);
+    }
+    w.Frame();
+    EXPECT_EQ(platform::Input::touchCount(), 9);
 }
 
 class LifeCycleProbe : public platform::Component {
