@@ -25,6 +25,8 @@ struct RunOptions {
     std::string eventsFile;
     std::string networksFile;  // ad network profile; empty: the healthy built-in behaviour
     bool quiet = false;
+    std::vector<std::string> screenshots;  // SECONDS:FILE.png, drawn offscreen
+    std::string screenshotSize;            // WxH of the screenshots; empty: 1280x720
 };
 
 // Exit statuses of `tavrel run`.

@@ -14,6 +14,7 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/os/Device.h"
 #include "platform/run/RunServices.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/ui/UiPress.h"
@@ -58,7 +59,13 @@ bool RunSession::SetUp() {
     if (!ParsePresses() || !ParseWatches()) return false;
     // Before the services: a recorded session brings the seed they start from.
     if (!LoadTimeline()) return false;
+    std::string shotError;
+    if (!screenshots_.Parse(options_.screenshots, options_.screenshotSize, shotError)) return Refuse(shotError);
     if (!CreateServices()) return false;
+    // The screen the shots are drawn for is the screen the interface lays out on.
+    if (!screenshots_.Empty())
+        if (auto* device = engine_->FindService<platform::Device>())
+            device->SetScreenSize(screenshots_.Width(), screenshots_.Height());
 
     if (timeline_) timeline_->Install(*engine_);
     if (!options_.recordFile.empty()) {
@@ -204,6 +211,8 @@ void RunSession::Loop() {
         else engine_->Step(dt);
         ApplyPresses();
         ObserveWatches();
+        TakeScreenshots();
+        if (screenshotFailed_) return;
         if (stopper_.Hit() || engine_->QuitRequested()) return;
     }
     // A press recorded after the last frame still belongs to the session.
@@ -255,6 +264,18 @@ void RunSession::Finish() {
     }
 }
 
+void RunSession::TakeScreenshots() {
+    if (screenshots_.Empty()) return;
+    std::vector<std::string> said;
+    std::string error;
+    const bool ok = screenshots_.TakeDue(*engine_, said, error);
+    for (const std::string& line : said) Say(platform::LogLevel::Info, line);
+    if (!ok) {
+        Say(platform::LogLevel::Error, "tavrel: " + error);
+        screenshotFailed_ = true;
+    }
+}
+
 void RunSession::ObserveWatches() {
     if (watches_.empty()) return;
     const bool wholeSecond = engine_->FrameCount() % secondFrames_ == 0;
@@ -271,7 +292,7 @@ int RunSession::Teardown() {
     if (sinksAdded_)
         failures_.counts[static_cast<std::size_t>(platform::RunFailureKind::Save)] +=
             game::SaveLoadData::FailedSaveCount() - failedSavesBefore_;
-    if (refused_ || pressFailed_) {
+    if (refused_ || pressFailed_ || screenshotFailed_) {
         status_ = kRunRefused;
     } else if (failures_.Total() > 0) {
         status_ = kRunFailed;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/RunCommand.h"
+#include "app/FrontEnd.h"
 #include "app/RunConsole.h"
 #include "app/StateDigest.h"
 #include "app/Watch.h"
@@ -88,6 +89,7 @@ private:
     // Presses a button by path as --press does; false when it could not.
     bool PressPath(const std::string& path);
     void ObserveWatches();
+    void TakeScreenshots();
     // A reason the run cannot start, printed as the command's own error.
     bool Refuse(const std::string& message);
     // A line of the command's own, printed even while the log is switched off.
@@ -108,6 +110,8 @@ private:
 
     std::vector<Press> presses_;
     std::vector<Watch> watches_;
+    Screenshots screenshots_;
+    bool screenshotFailed_ = false;
     long long secondFrames_ = 60;
 
     std::unique_ptr<platform::Engine> engine_;

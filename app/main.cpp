@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CheckCommands.h"
+#include "app/FrontEnd.h"
 #include "app/RunCommand.h"
 #include "app/ValidateCommand.h"
 #include "game/story/GenerateColliders.h"
@@ -38,6 +39,18 @@ int main(int argc, char** argv) {
     runCmd->add_option("--networks", run.networksFile,
                        "Ad network profile (assets/config/networks/*.json); default: healthy built-in behaviour");
     runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");
+    runCmd->add_option("--screenshot", run.screenshots, "Draw the frame at S seconds offscreen into FILE.png (S:FILE)");
+    runCmd->add_option("--size", run.screenshotSize, "Pixels of the screenshots, WxH (default 1280x720)");
+
+    app::PlayOptions play;
+    CLI::App* playCmd = app.add_subcommand("play", "Play a scene in a window in real time (keyboard, mouse, touch)");
+    playCmd->add_option("--scene", play.run.scene, "Scene name (default: the first scene of the build list)");
+    playCmd->add_option("--size", play.size, "Window size in pixels, WxH (default 1280x720)");
+    playCmd->add_option("--data-dir", play.run.dataDir, "The app's private data folder");
+    playCmd->add_option("--assets", play.run.assets, "Asset folder (default: the source tree's assets)");
+    playCmd->add_option("--seed", play.run.seed, "Seed of the random service");
+    playCmd->add_option("--seconds", play.seconds, "Close the window after this many seconds of play");
+    playCmd->add_flag("--phone", play.phone, "The mouse acts as a finger (the HUD's joystick and buttons)");
 
     std::string genIn, genOut;
     CLI::App* genCmd = app.add_subcommand(
@@ -79,6 +92,7 @@ int main(int argc, char** argv) {
         run.lengthGiven = secondsOpt->count() > 0 || framesOpt->count() > 0;
         return app::Run(run);
     }
+    if (playCmd->parsed()) return app::Play(play);
     if (genCmd->parsed()) {
         platform::ConsoleLogSink console;
         platform::Log::AddSink(&console);

@@ -11,6 +11,7 @@ libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev
 libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libfmt-dev
 libstb-dev libfribidi-dev libcli11-dev
 libharfbuzz-dev libfreetype-dev fonts-noto-core
+libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
 "
 
 missing=""

@@ -32,4 +32,17 @@ if [ -d game ]; then
         report game "$hits"
     fi
 fi
+# Graphics and window APIs stay in the front-end libraries (platform/render/gles,
+# platform/window) and the app, so the game, the ads and the engine core never
+# depend on a display.
+gfx='#include[[:space:]]*[<"](GLES[0-9]*|EGL|SDL2|SDL|KHR)/|#include[[:space:]]*[<"](SDL|imgui)[^/]*\.h[>"]'
+for dir in platform ads game; do
+    [ -d "$dir" ] || continue
+    hits=$(grep -rnE "$gfx" "$dir" --include='*.h' --include='*.cpp' |
+        grep -vE '^platform/(render/gles|window)/' || true)
+    if [ -n "$hits" ]; then
+        echo "graphics and window headers belong in platform/render/gles, platform/window and app/:"
+        report "$dir" "$hits"
+    fi
+done
 exit $status

@@ -35,6 +35,7 @@ void ControllerInputManager::Start() {
     rollButton_ = platform::Input::ButtonId("Roll");
     fireButton_ = platform::Input::ButtonId("Fire1");
     runButton_ = platform::Input::ButtonId("Run");
+    crouchButton_ = platform::Input::ButtonId("Crouch");
 }
 
 void ControllerInputManager::Update() {
@@ -63,6 +64,7 @@ void ControllerInputManager::Update() {
     }
 
     if (platform::Input::GetButtonDown(runButton_)) m_Run = !m_Run;
+    if (platform::Input::GetButtonDown(crouchButton_)) m_Crouch = !m_Crouch;
     if (!m_Run) m_Move *= 0.5f;
 
     if (character) character->Move(m_Move, m_Jump, roll, m_Crouch);

@@ -53,6 +53,7 @@ private:
     int rollButton_ = -1;
     int fireButton_ = -1;
     int runButton_ = -1;
+    int crouchButton_ = -1;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace game {
@@ -38,7 +39,10 @@ void GenerateColliders::GanerateColliders() {
         for (platform::Component* c : components) {
             if (c->TypeName() != kMeshRendererType) continue;
             if (go->GetComponent<platform::Collider>()) continue;
-            go->AddComponent<platform::MeshCollider>();
+            auto& collider = go->AddComponent<platform::MeshCollider>();
+            // The collider takes the shape the renderer draws.
+            if (auto* shape = go->GetComponent<platform::Mesh>())
+                shape->ObjectSpaceTriangles(collider.vertices, collider.indices);
             platform::Log::Info(kAddedLine + go->GetName());
         }
     }
@@ -265,12 +269,19 @@ bool GenerateCollidersInDocument(Json& doc, std::vector<std::string>& added, std
         if (o.contains("template")) continue;  // its components live in the template file
         if (!o.contains("components")) continue;
         const Json* renderer = nullptr;
-        for (const Json& c : o["components"])
+        const Json* shape = nullptr;
+        for (const Json& c : o["components"]) {
             if (c["type"].get<std::string>() == GenerateColliders::kMeshRendererType) renderer = &c;
+            if (c["type"].get<std::string>() == "Mesh") shape = &c;
+        }
         if (!renderer) continue;
         if (HasComponent(o, IsColliderType)) continue;
         Json collider = {{"type", "MeshCollider"}};
-        if (renderer->contains("mesh")) collider["mesh"] = (*renderer)["mesh"];
+        // The drawn triangle-mesh asset: the object's Mesh names it (older files name it on the renderer).
+        if (shape && shape->contains("mesh"))
+            collider["mesh"] = (*shape)["mesh"];
+        else if (renderer->contains("mesh"))
+            collider["mesh"] = (*renderer)["mesh"];
         o["components"].push_back(std::move(collider));
         const std::string name = NameOf(o);
         platform::Log::Info(kAddedLine + name);

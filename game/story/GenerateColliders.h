@@ -6,7 +6,9 @@
 //                        "MeshRenderer") on this object and its active
 //                        descendants whose object has no collider gets a
 //                        MeshCollider, logged as "Add MeshCollider To Object
-//                        Named <name>"; then this component removes itself.
+//                        Named <name>"; the collider's triangles are those
+//                        of the object's Mesh (none without one); then this
+//                        component removes itself.
 //   RemoveColliders()    for every collider on this object and its active
 //                        descendants, the first collider of its object is
 //                        removed at once; then this component removes itself.
@@ -14,7 +16,8 @@
 // The authoring command works on a scene file instead (`tavrel
 // generate-colliders IN OUT`): the objects carrying a GenerateColliders
 // component (every root object when none does) are treated as above, the
-// renderer's "mesh" is copied to the new collider, the GenerateColliders
+// "mesh" asset of the object's Mesh (or, in older files, of the renderer) is
+// copied to the new collider, the GenerateColliders
 // components are dropped, and the result goes to OUT, a new file: OUT must
 // end in ".scene.json", must not exist (so the input is never overwritten)
 // and its folder must exist. The input is outside data: every problem is

@@ -151,6 +151,13 @@ public:
     Scene& KeptScene() { return scenes_.Kept(); }
     // Loaded scenes in load order, the kept scene last.
     std::vector<Scene*> LoadedScenes() const { return scenes_.Loaded(); }
+    // The same scenes, visited without building a list (per-frame readers).
+    template <class F>
+    void ForEachLoadedScene(F&& fn) const {
+        for (const auto& s : scenes_.All())
+            if (s->IsLoaded()) fn(*s);
+        fn(scenes_.Kept());
+    }
     Scene* FindScene(const std::string& name) const { return scenes_.Find(name); }
     void KeepAcrossLoads(SceneObject& object);
     // Moves a root object and its descendants to another scene of this engine.

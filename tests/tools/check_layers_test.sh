@@ -47,6 +47,13 @@ expect fail game_includes_other_ads_header game/player/CameraManager.cpp '#inclu
 expect fail game_includes_ads_relative game/story/Door.h '#include "../../ads/networks/LevelPlayAdsManager.h"'
 expect fail game_includes_lookalike_of_entry game/core/Hud.cpp '#include "ads/core/AdsManager.hpp"'
 expect fail game_includes_entry_from_other_folder game/core/Hud.cpp '#include "ads/banner/AdsManager.h"'
+expect pass gles_in_its_library platform/render/gles/Renderer.cpp '#include <GLES3/gl3.h>'
+expect pass sdl_in_the_window platform/window/Window.cpp '#include <SDL2/SDL.h>'
+expect pass sdl_in_the_app app/Play.cpp '#include <SDL2/SDL.h>'
+expect fail game_includes_gl game/core/Hud.cpp '#include <GLES3/gl3.h>'
+expect fail platform_core_includes_egl platform/core/Engine.cpp '#include <EGL/egl.h>'
+expect fail render_core_includes_sdl platform/render/RenderExtract.cpp '#include "SDL.h"'
+expect fail ads_includes_imgui ads/core/Adds.cpp '#include <imgui.h>'
 
 if [ $failures -ne 0 ]; then
     echo "$failures case(s) failed"; exit 1

@@ -102,6 +102,22 @@ TEST_F(GenerateCollidersFile, AddsMeshCollidersUnderTheMarkedObjectAndWritesANew
     EXPECT_EQ(world.log().CountContaining("Add MeshCollider To Object Named "), 2u);
 }
 
+TEST_F(GenerateCollidersFile, TheColliderTakesTheAssetTheObjectsMeshDraws) {
+    WriteText(In(), R"({"objects": [
+        {"name": "Bars", "components": [{"type": "Mesh", "shape": "TriangleMesh", "mesh": "CellBars"}, {"type": "MeshRenderer"}]},
+        {"name": "Box", "components": [{"type": "Mesh", "shape": "Box"}, {"type": "MeshRenderer"}]}]})");
+    ASSERT_EQ(game::GenerateCollidersCommand(In(), Out()), 0);
+    const nlohmann::json doc = nlohmann::json::parse(ReadText(Out()));
+    const nlohmann::json* bars = Components(doc, "Bars");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ((*bars)[2]["type"], "MeshCollider");
+    EXPECT_EQ((*bars)[2]["mesh"], "CellBars");
+    const nlohmann::json* box = Components(doc, "Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ((*box)[2]["type"], "MeshCollider");
+    EXPECT_FALSE((*box)[2].contains("mesh"));
+}
+
 TEST_F(GenerateCollidersFile, WithoutAMarkedObjectTheWholeSceneIsScanned) {
     WriteText(In(), R"({"objects": [
         {"name": "A", "components": [{"type": "MeshRenderer"}]},
@@ -169,28 +185,34 @@ TEST(GenerateCollidersComponent, RemoveCollidersClearsActiveObjectsAndRemovesIts
     EXPECT_EQ(block.GetComponent<game::GenerateColliders>(), nullptr);
 }
 
-namespace {
-// Stands in for the renderer when the engine has none registered.
-class StandInMeshRenderer : public Component {};
-}  // namespace
-
 TEST(GenerateCollidersComponent, GanerateCollidersAddsAMeshColliderWhereARendererHasNoCollider) {
-    if (!TypeRegistry::Find(game::GenerateColliders::kMeshRendererType))
-        RegisterComponent<StandInMeshRenderer>(game::GenerateColliders::kMeshRendererType);
     testsupport::TestWorld world;
     world.Load(R"({"objects": [
         {"name": "Cell", "components": [{"type": "GenerateColliders"}], "children": [
-          {"name": "Bed", "components": [{"type": "MeshRenderer"}]},
+          {"name": "Bed", "components": [{"type": "Mesh", "shape": "Box", "size": [1, 0.5, 2]}, {"type": "MeshRenderer"}]},
+          {"name": "Shapeless", "components": [{"type": "MeshRenderer"}]},
           {"name": "Bars", "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]},
           {"name": "Off", "active": false, "components": [{"type": "MeshRenderer"}]}]}]})");
     world.Frame();
     SceneObject& cell = *world.engine().FindSceneObject("Cell");
     cell.GetComponent<game::GenerateColliders>()->GanerateColliders();
     auto on = [&](const char* name) { return &cell.GetTransform().Find(name)->GetSceneObject(); };
-    EXPECT_NE(on("Bed")->GetComponent<MeshCollider>(), nullptr);
+    const MeshCollider* bed = on("Bed")->GetComponent<MeshCollider>();
+    ASSERT_NE(bed, nullptr);
+    // The drawn box's triangles: 12, spanning its size.
+    EXPECT_EQ(bed->Indices().size(), 36u);
+    float top = -1.0f, far = -1.0f;
+    for (const auto& v : bed->Vertices()) {
+        top = std::max(top, v.y);
+        far = std::max(far, v.z);
+    }
+    EXPECT_FLOAT_EQ(top, 0.25f);
+    EXPECT_FLOAT_EQ(far, 1.0f);
+    EXPECT_NE(on("Shapeless")->GetComponent<MeshCollider>(), nullptr) << "a renderer without a shape still gets one";
+    EXPECT_TRUE(on("Shapeless")->GetComponent<MeshCollider>()->Vertices().empty());
     EXPECT_EQ(on("Bars")->GetComponent<MeshCollider>(), nullptr);
     EXPECT_EQ(on("Off")->GetComponent<Collider>(), nullptr);
     EXPECT_EQ(world.log().Count("Add MeshCollider To Object Named Bed"), 1u);
-    EXPECT_EQ(world.log().CountContaining("Add MeshCollider"), 1u);
+    EXPECT_EQ(world.log().CountContaining("Add MeshCollider"), 2u);
     EXPECT_EQ(cell.GetComponent<game::GenerateColliders>(), nullptr);
 }

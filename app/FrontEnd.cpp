@@ -1,0 +1,177 @@
+#include "app/FrontEnd.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/DevOverlay.h"
+#include "app/RunSession.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/os/Device.h"
+#include "platform/render/RenderExtract.h"
+#include "platform/render/gles/GlesRenderer.h"
+#include "platform/render/gles/ImageFile.h"
+#include "platform/render/gles/OffscreenGl.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInput.h"
+
+namespace app {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        const int w = std::stoi(text.substr(0, x), &a);
+        const int h = std::stoi(text.substr(x + 1), &b);
+        if (a != x || b != text.size() - x - 1) return false;
+        if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+        width = w;
+        height = h;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+struct Screenshots::Gpu {
+    platform::gles::OffscreenGl context;
+    platform::gles::GlesRenderer renderer;
+    platform::RenderExtractor extractor;
+    platform::RenderSnapshot snapshot;
+    platform::gles::ImagePixels pixels;
+};
+
+Screenshots::Screenshots() = default;
+Screenshots::~Screenshots() = default;
+
+bool Screenshots::Parse(const std::vector<std::string>& requests, const std::string& size, std::string& error) {
+    if (!size.empty() && !ParseSize(size, width_, height_)) {
+        error = "--size expects WIDTHxHEIGHT (16..8192 pixels each), got '" + size + "'";
+        return false;
+    }
+    for (const std::string& r : requests) {
+        const auto colon = r.find(':');
+        Shot s;
+        bool ok = colon != std::string::npos && colon > 0 && colon + 1 < r.size();
+        if (ok) {
+            try {
+                std::size_t used = 0;
+                s.at = std::stod(r.substr(0, colon), &used);
+                ok = used == colon && s.at >= 0.0;
+            } catch (...) {
+                ok = false;
+            }
+        }
+        s.file = ok ? r.substr(colon + 1) : "";
+        if (!ok || s.file.size() < 5 || s.file.compare(s.file.size() - 4, 4, ".png") != 0) {
+            error = "--screenshot expects SECONDS:FILE.png, got '" + r + "'";
+            return false;
+        }
+        shots_.push_back(s);
+    }
+    return true;
+}
+
+bool Screenshots::TakeDue(platform::Engine& engine, std::vector<std::string>& said, std::string& error) {
+    for (Shot& s : shots_) {
+        if (s.done || engine.UnscaledTime() + 1e-9 < s.at) continue;
+        s.done = true;
+        if (!gpu_) {
+            gpu_ = std::make_unique<Gpu>();
+            if (!gpu_->context.Create(width_, height_, error)) {
+                error = "cannot draw offscreen: " + error;
+                return false;
+            }
+            said.push_back("tavrel: renderer " + platform::gles::DescribeContext());
+        }
+        gpu_->context.Bind();
+        gpu_->renderer.SetTarget(gpu_->context.Framebuffer());
+        gpu_->extractor.Extract(engine, width_, height_, gpu_->snapshot);
+        gpu_->renderer.Render(gpu_->snapshot);
+        if (!gpu_->renderer.LastError().empty()) {
+            error = "the renderer failed: " + gpu_->renderer.LastError();
+            return false;
+        }
+        gpu_->pixels.width = width_;
+        gpu_->pixels.height = height_;
+        gpu_->context.ReadPixels(gpu_->pixels.rgba);
+        if (!platform::gles::WritePng(s.file, gpu_->pixels, error)) return false;
+        said.push_back("tavrel: screenshot at " + std::to_string(engine.UnscaledTime()) + " s written to " + s.file);
+    }
+    return true;
+}
+
+int Play(const PlayOptions& options) {
+    int width = 1280, height = 720;
+    if (!ParseSize(options.size, width, height)) {
+        std::fprintf(stderr, "tavrel: --size expects WIDTHxHEIGHT (16..8192 pixels each), got '%s'\n",
+                     options.size.c_str());
+        return kRunRefused;
+    }
+    platform::Window window;
+    platform::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    std::string error;
+    if (!window.Open(wo, error)) {
+        std::fprintf(stderr, "tavrel: %s (without a display, `tavrel run` plays headless)\n", error.c_str());
+        return kRunRefused;
+    }
+    RunSession session(options.run);
+    if (!session.SetUp()) return session.Teardown();
+    platform::Engine& engine = *session.engine();
+    std::fprintf(stderr, "tavrel: playing in a window (%s), renderer %s\n", window.DriverName().c_str(),
+                 platform::gles::DescribeContext().c_str());
+
+    platform::WindowInput input(engine);
+    input.SetPhoneMode(options.phone);
+    auto applySize = [&](int w, int h) {
+        input.SetPointerScale(window.PixelScale());
+        input.SetWindowSize(w, h);
+        if (auto* d = engine.FindService<platform::Device>()) d->SetScreenSize(w, h);
+    };
+    applySize(window.Width(), window.Height());
+
+    // The overlay watches the engine's services: it goes before the session ends.
+    {
+        platform::gles::GlesRenderer renderer;
+        platform::RenderExtractor extractor;
+        platform::RenderSnapshot snapshot;
+        DevOverlay overlay(engine);
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        bool running = true;
+        while (running) {
+            SDL_Event e;
+            while (window.Poll(e)) {
+                if (overlay.Handle(e)) continue;
+                const platform::WindowEventResult r = input.Handle(e);
+                if (r.quit) running = false;
+                if (r.resized) applySize(window.Width(), window.Height());
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            // Real time, but a stall (a dragged window, a debugger) is not replayed at once.
+            const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+            last = now;
+            engine.Step(dt);
+            if (engine.QuitRequested()) running = false;
+            if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
+            extractor.Extract(engine, window.Width(), window.Height(), snapshot);
+            renderer.Render(snapshot);
+            if (!renderer.LastError().empty()) {
+                std::fprintf(stderr, "tavrel: the renderer failed: %s\n", renderer.LastError().c_str());
+                break;
+            }
+            overlay.Draw(static_cast<float>(dt), window.Width(), window.Height());
+            window.Present();
+        }
+    }
+    const int status = session.Teardown();
+    window.Close();
+    return status;
+}
+
+}  // namespace app
