@@ -10,8 +10,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
+#include "platform/render/FontTextLayout.h"
 #include "platform/render/RenderExtract.h"
 #include "platform/render/gles/GlesRenderer.h"
+#include "platform/render/gles/GlyphAtlasPages.h"
 #include "platform/render/gles/ImageFile.h"
 #include "platform/render/gles/OffscreenGl.h"
 #include "platform/window/Window.h"
@@ -36,11 +38,35 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     }
 }
 
-struct Screenshots::Gpu {
-    platform::gles::OffscreenGl context;
+namespace {
+
+// The renderer and the extractor with the font path's text between them.
+// Without fonts, texts are drawn as faint boxes and a warning says why.
+struct DrawPath {
     platform::gles::GlesRenderer renderer;
     platform::RenderExtractor extractor;
+    platform::FontTextLayout text;
+    platform::gles::GlyphAtlasPages atlas{text.Atlas()};
     platform::RenderSnapshot snapshot;
+
+    DrawPath() {
+        std::string error;
+        if (text.Open(error)) {
+            extractor.SetTextLayout(&text);
+            renderer.SetGlyphAtlasSource(&atlas);
+        } else {
+            platform::Log::Warning("texts are drawn as boxes: " + error);
+        }
+    }
+    DrawPath(const DrawPath&) = delete;
+    DrawPath& operator=(const DrawPath&) = delete;
+};
+
+}  // namespace
+
+struct Screenshots::Gpu {
+    platform::gles::OffscreenGl context;
+    DrawPath draw;
     platform::gles::ImagePixels pixels;
 };
 
@@ -88,11 +114,12 @@ bool Screenshots::TakeDue(platform::Engine& engine, std::vector<std::string>& sa
             said.push_back("tavrel: renderer " + platform::gles::DescribeContext());
         }
         gpu_->context.Bind();
-        gpu_->renderer.SetTarget(gpu_->context.Framebuffer());
-        gpu_->extractor.Extract(engine, width_, height_, gpu_->snapshot);
-        gpu_->renderer.Render(gpu_->snapshot);
-        if (!gpu_->renderer.LastError().empty()) {
-            error = "the renderer failed: " + gpu_->renderer.LastError();
+        DrawPath& draw = gpu_->draw;
+        draw.renderer.SetTarget(gpu_->context.Framebuffer());
+        draw.extractor.Extract(engine, width_, height_, draw.snapshot);
+        draw.renderer.Render(draw.snapshot);
+        if (!draw.renderer.LastError().empty()) {
+            error = "the renderer failed: " + draw.renderer.LastError();
             return false;
         }
         gpu_->pixels.width = width_;
@@ -137,9 +164,7 @@ int Play(const PlayOptions& options) {
 
     // The overlay watches the engine's services: it goes before the session ends.
     {
-        platform::gles::GlesRenderer renderer;
-        platform::RenderExtractor extractor;
-        platform::RenderSnapshot snapshot;
+        DrawPath draw;
         DevOverlay overlay(engine);
         Uint64 last = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -159,10 +184,10 @@ int Play(const PlayOptions& options) {
             engine.Step(dt);
             if (engine.QuitRequested()) running = false;
             if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
-            extractor.Extract(engine, window.Width(), window.Height(), snapshot);
-            renderer.Render(snapshot);
-            if (!renderer.LastError().empty()) {
-                std::fprintf(stderr, "tavrel: the renderer failed: %s\n", renderer.LastError().c_str());
+            draw.extractor.Extract(engine, window.Width(), window.Height(), draw.snapshot);
+            draw.renderer.Render(draw.snapshot);
+            if (!draw.renderer.LastError().empty()) {
+                std::fprintf(stderr, "tavrel: the renderer failed: %s\n", draw.renderer.LastError().c_str());
                 break;
             }
             overlay.Draw(static_cast<float>(dt), window.Width(), window.Height());

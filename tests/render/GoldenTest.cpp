@@ -8,6 +8,9 @@
 #include "game/guards/GuardScenes.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Transform.h"
+#include "platform/localization/Localization.h"
+#include "platform/render/FontTextLayout.h"
+#include "platform/render/gles/GlyphAtlasPages.h"
 
 namespace rendertest {
 namespace {
@@ -77,6 +80,32 @@ TEST_F(Golden, VisionConeStopsAtAWall) {
         << "inside " << inside[0] << "," << inside[1] << "," << inside[2] << " behind " << behind[0] << ","
         << behind[1] << "," << behind[2];
     EXPECT_TRUE(MatchesGolden("vision_cone_wall", image));
+}
+
+// Arabic drawn by the font path: joined letters, right-aligned, over a panel.
+TEST_F(Golden, APanelInArabic) {
+    testsupport::TestWorld world;
+    ScreenOf(world, kWidth, kHeight);
+    ASSERT_TRUE(platform::Localization::SetLanguage("Arabic"));
+    world.Load(LanguagePanel());
+    world.Frame();
+    platform::FontTextLayout text;
+    std::string error;
+    ASSERT_TRUE(text.Open(error)) << error;
+    platform::gles::GlyphAtlasPages pages(text.Atlas());
+    extractor_.SetTextLayout(&text);
+    platform::gles::GlesRenderer renderer;
+    renderer.SetGlyphAtlasSource(&pages);
+    const auto image = Draw(world, renderer);
+    ASSERT_GT(snapshot_.runs.size(), 0u) << "the texts were laid out as glyphs";
+    // The line is right-aligned: its ink lies in the right half of the panel.
+    int leftInk = 0, rightInk = 0;
+    for (int y = kHeight / 2; y < kHeight * 3 / 4; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (PixelAt(image, x, y)[1] > 200) (x < kWidth / 2 ? leftInk : rightInk) += 1;
+    EXPECT_GT(rightInk, 20);
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_TRUE(MatchesGolden("panel_arabic", image));
 }
 
 }  // namespace

@@ -47,4 +47,19 @@ inline std::string Hud() {
 ]})";
 }
 
+// A dark panel with a title and a line in the player's language, each a
+// term of the language tables (right-aligned, as a right-to-left panel is laid out).
+inline std::string LanguagePanel() {
+    return R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "UiRect"}, {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}], "children": [
+    {"name": "Panel", "components": [{"type": "UiRect", "sizeAdjust": [1500, 700]}, {"type": "Image", "color": [0.1, 0.12, 0.18, 0.95]}],
+     "children": [
+      {"name": "Title", "components": [{"type": "UiRect", "minAnchor": [0, 1], "maxAnchor": [1, 1], "offsetFromAnchor": [0, -150], "sizeAdjust": [-100, 200]},
+        {"type": "Text", "fontSize": 120, "alignment": "MiddleCenter", "color": [0.98, 0.85, 0.4, 1]}, {"type": "LocalizedText", "term": "Mission Complete"}]},
+      {"name": "Line", "components": [{"type": "UiRect", "minAnchor": [0, 0], "maxAnchor": [1, 1], "offsetFromAnchor": [0, -60], "sizeAdjust": [-160, -360]},
+        {"type": "Text", "fontSize": 80, "alignment": "MiddleRight"}, {"type": "LocalizedText", "term": "Get out of your cell"}]}]}
+  ]}
+]})";
+}
+
 }  // namespace rendertest
