@@ -2,11 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "app/DevOverlay.h"
 #include "app/RunSession.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/os/Device.h"
@@ -131,6 +137,65 @@ bool Screenshots::TakeDue(platform::Engine& engine, std::vector<std::string>& sa
     return true;
 }
 
+namespace {
+
+// A fresh private folder under the temporary directory, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool Create(std::string& error) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tavrel-play-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            error = "cannot create a data folder for the headless play under the temporary directory";
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+// Without a display the game still plays: headless, as `tavrel run` would
+// with the same options; with none that say what to play, the recorded
+// first start from the splash on a fresh data folder (the recording expects
+// a first start), printing what a player would see.
+int PlayHeadless(const PlayOptions& options, const std::string& why) {
+    RunOptions run = options.run;
+    std::fprintf(stderr, "tavrel: no window can open (%s); playing headless\n", why.c_str());
+    std::optional<ScratchFolder> scratch;
+    if (run.scene.empty() && run.inputFile.empty()) {
+        const std::string root = run.assets.empty() ? platform::Assets::Root() : run.assets;
+        run.inputFile = root + "/input/FirstSession.json";
+        std::fprintf(stderr, "tavrel: playing the recorded first start (%s)\n", run.inputFile.c_str());
+        if (run.dataDir.empty()) {
+            std::string error;
+            scratch.emplace();
+            if (!scratch->Create(error)) {
+                std::fprintf(stderr, "tavrel: %s\n", error.c_str());
+                return kRunRefused;
+            }
+            run.dataDir = scratch->Path();
+        }
+    }
+    if (options.seconds > 0.0) {
+        run.seconds = options.seconds;
+        run.lengthGiven = true;
+    }
+    return Run(run);
+}
+
 int Play(const PlayOptions& options) {
     int width = 1280, height = 720;
     if (!ParseSize(options.size, width, height)) {
@@ -143,9 +208,14 @@ int Play(const PlayOptions& options) {
     wo.width = width;
     wo.height = height;
     std::string error;
-    if (!window.Open(wo, error)) {
-        std::fprintf(stderr, "tavrel: %s (without a display, `tavrel run` plays headless)\n", error.c_str());
-        return kRunRefused;
+    if (!window.Open(wo, error)) return PlayHeadless(options, error);
+    // Without a display SDL falls back to a video driver that shows nothing;
+    // unless it was asked for by name (tests do), that is no window at all.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((window.DriverName() == "offscreen" || window.DriverName() == "dummy") && !(asked && *asked)) {
+        const std::string driver = window.DriverName();
+        window.Close();
+        return PlayHeadless(options, "no display: SDL found only its '" + driver + "' video driver");
     }
     RunSession session(options.run);
     if (!session.SetUp()) return session.Teardown();
@@ -194,6 +264,7 @@ int Play(const PlayOptions& options) {
             window.Present();
         }
     }
+    session.Finish();
     const int status = session.Teardown();
     window.Close();
     return status;

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     playCmd->add_option("--seed", play.run.seed, "Seed of the random service");
     playCmd->add_option("--seconds", play.seconds, "Close the window after this many seconds of play");
     playCmd->add_flag("--phone", play.phone, "The mouse acts as a finger (the HUD's joystick and buttons)");
+    playCmd->add_option("--record", play.run.recordFile, "Write the session's input, seed and frame times as an input timeline FILE");
+    playCmd->add_option("--state", play.run.stateFile, "Write the end state's detailed digest to FILE");
+    playCmd->add_option("--input", play.run.inputFile, "Without a display: the input timeline to play headless");
 
     std::string genIn, genOut;
     CLI::App* genCmd = app.add_subcommand(

@@ -2,6 +2,12 @@
 // window of `tavrel play` (on SDL's offscreen video driver: no display).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include <fstream>
+
+#include <fcntl.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -99,26 +105,98 @@ TEST(Screenshots, AFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(console.Err().find("cannot write"), std::string::npos) << console.Err();
 }
 
-TEST(PlayCommand, OpensAWindowPlaysAndClosesAfterItsTime) {
-    TempDir dir;
-    std::vector<std::string> args = {TAVREL_EXE, "play", "--scene", "Demo", "--size", "320x180",
-                                     "--seconds", "0.5", "--data-dir", dir.path() + "/data"};
+struct Spawned {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs tavrel with `args` in the environment of this process, less the
+// variables named in `drop`, plus `add`; its output kept in `dir`.
+Spawned SpawnTavrel(const TempDir& dir, std::vector<std::string> args, const std::vector<std::string>& add,
+                    const std::vector<std::string>& drop) {
+    args.insert(args.begin(), TAVREL_EXE);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // A child environment with SDL's offscreen driver: no display needed.
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen"};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("SDL_VIDEODRIVER=", 0) != 0) env.emplace_back(*e);
+    std::vector<std::string> env = add;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool dropped = false;
+        for (const std::string& name : drop) dropped = dropped || entry.rfind(name + "=", 0) == 0;
+        for (const std::string& a : add) dropped = dropped || entry.rfind(a.substr(0, a.find('=') + 1), 0) == 0;
+        if (!dropped) env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    const std::string outPath = dir.path() + "/out.txt", errPath = dir.path() + "/err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Spawned result;
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, TAVREL_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), app::kRunClean);
+    if (posix_spawn(&pid, TAVREL_EXE, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = FileText(outPath);
+    result.err = FileText(errPath);
+    return result;
+}
+
+std::string DigestIn(const std::string& out) {
+    const std::string key = "tavrel: state digest ";
+    const auto at = out.rfind(key);
+    return at == std::string::npos ? "" : out.substr(at + key.size(), 16);
+}
+
+TEST(PlayCommand, OpensAWindowPlaysAndClosesAfterItsTime) {
+    TempDir dir;
+    // SDL's offscreen driver, asked for by name: no display needed.
+    const Spawned s = SpawnTavrel(dir, {"play", "--scene", "Demo", "--size", "320x180", "--seconds", "0.5",
+                                        "--data-dir", dir.path() + "/data"},
+                                  {"SDL_VIDEODRIVER=offscreen"}, {});
+    EXPECT_EQ(s.status, app::kRunClean) << s.err;
+    EXPECT_NE(s.err.find("playing in a window (offscreen)"), std::string::npos) << s.err;
+}
+
+// A session played in the window and recorded replays headless to the same state.
+TEST(PlayCommand, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
+    TempDir dir;
+    const std::string recording = dir.path() + "/session.json";
+    const Spawned played = SpawnTavrel(dir, {"play", "--scene", "PlayerTest", "--size", "320x180", "--seconds", "1",
+                                             "--data-dir", dir.path() + "/a", "--record", recording},
+                                       {"SDL_VIDEODRIVER=offscreen"}, {});
+    ASSERT_EQ(played.status, app::kRunClean) << played.err;
+    const std::string playedDigest = DigestIn(played.out);
+    ASSERT_EQ(playedDigest.size(), 16u) << played.out;
+    const Spawned replayed =
+        SpawnTavrel(dir, {"run", "--input", recording, "--data-dir", dir.path() + "/b"}, {}, {});
+    ASSERT_EQ(replayed.status, app::kRunClean) << replayed.err;
+    EXPECT_EQ(DigestIn(replayed.out), playedDigest);
+}
+
+// Without a display the command says so and plays the recorded first start
+// headless, showing what a player would see.
+TEST(PlayCommand, WithoutADisplayItPlaysTheRecordedFirstStartHeadless) {
+    TempDir dir;
+    const Spawned s = SpawnTavrel(dir, {"play", "--data-dir", dir.path() + "/data"}, {},
+                                  {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(s.status, app::kRunClean) << s.err;
+    EXPECT_NE(s.err.find("playing headless"), std::string::npos) << s.err;
+    EXPECT_NE(s.err.find("the recorded first start"), std::string::npos) << s.err;
+    EXPECT_NE(s.out.find("tavrel: line 'Moss: "), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("tavrel: outcome 'mission complete, 250 coins'"), std::string::npos) << s.out;
 }
 
 TEST(PlayCommand, SizesAreWidthByHeightInPixels) {
