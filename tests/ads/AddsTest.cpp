@@ -72,7 +72,7 @@ TEST_F(AddsTest, AdProviderTextSetsBothPreferencesOrLogsBothErrors) {
         {"applovin", Adds::AdPrefKey::Max, 0},       {"AppLovin", Adds::AdPrefKey::Max, 0},
         {"MAX", Adds::AdPrefKey::Max, 0},            {"ironsource", Adds::AdPrefKey::IronSource, 0},
         {"IS", Adds::AdPrefKey::IronSource, 0},      {"max ", Adds::AdPrefKey::IronSource, 2},
-        {"admob", Adds::AdPrefKey::IronSource, 2},
+        {"netc", Adds::AdPrefKey::IronSource, 2},
     };
     for (const auto& c : cases) {
         f.adds->PrefKey = f.adds->BannerPrefKey = Adds::AdPrefKey::IronSource;

@@ -117,12 +117,12 @@ std::vector<std::string> ParamNames(const AnalyticsEvent& e) {
 
 TEST(AdRevenueEventTest, EachNetworkSendsSixParametersInItsOwnOrderAndLevelPlayOnlyWithRevenue) {
     AdsWorld w;
-    ads::detail::LevelPlayImpressionData noRevenue{"unity", "Unity Bidding", "interstitial", std::nullopt};
+    ads::detail::LevelPlayImpressionData noRevenue{"netb", "NetB Bidding", "interstitial", std::nullopt};
     EXPECT_FALSE(ads::detail::LogLevelPlayRevenue(nullptr)) << "an empty report";
     EXPECT_FALSE(ads::detail::LogLevelPlayRevenue(&noRevenue));
     EXPECT_TRUE(w.capture.Events().empty());
 
-    EXPECT_TRUE(ads::detail::LogMaxRevenue({"AppLovin Exchange", "a4c123b1612dd272", "INTER", 0.0125}));
+    EXPECT_TRUE(ads::detail::LogMaxRevenue({"NetA Exchange", "a4c123b1612dd272", "INTER", 0.0125}));
     ads::detail::LevelPlayImpressionData paid{"ironSource", "Bidding", "rewarded_video", 0.5};
     EXPECT_TRUE(ads::detail::LogLevelPlayRevenue(&paid));
 
@@ -133,7 +133,7 @@ TEST(AdRevenueEventTest, EachNetworkSendsSixParametersInItsOwnOrderAndLevelPlayO
     EXPECT_EQ(ParamNames(max), (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format",
                                                          "value", "currency"}));
     EXPECT_EQ(max.params[0].Text(), "AppLovin");
-    EXPECT_EQ(max.params[1].Text(), "AppLovin Exchange") << "sent as given, not cleaned";
+    EXPECT_EQ(max.params[1].Text(), "NetA Exchange") << "sent as given, not cleaned";
     EXPECT_EQ(max.params[2].Text(), "a4c123b1612dd272");
     EXPECT_EQ(max.params[3].Text(), "INTER");
     EXPECT_DOUBLE_EQ(max.params[4].Number(), 0.0125);
