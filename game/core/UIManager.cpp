@@ -8,6 +8,7 @@
 #include "game/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/localization/Localization.h"
 #include "platform/math/Math.h"
 #include "platform/ui/PlayerView.h"
 #include "platform/tween/Tweens.h"
@@ -59,9 +60,17 @@ void UIManager::Focus(bool focus) {
 
 void UIManager::Showinfo(std::string info) {
     platform::Text& text = *Info_txt;
+    // A right-to-left objective arrives shaped for display; once revealed, the
+    // text also keeps its reading order, which is what fonts are shaped from.
+    std::string readingOrder;
+    const bool rightToLeft = platform::Localization::ReadingOrderOf(info, readingOrder);
+    platform::Ref<platform::Text> target(&text);
     platform::DOText(text, info, kInfoRevealSeconds, true, platform::ScrambleMode::Numerals)
         .SetUpdate(true)
-        .SetTarget(&text);
+        .SetTarget(&text)
+        .OnComplete([target, info, readingOrder, rightToLeft] {
+            if (platform::Text* shown = target.Get(); shown && rightToLeft) shown->SetDisplayText(info, readingOrder);
+        });
     OpenInfoPanel();
     platform::PlayerView::Report(GetEngine(), platform::SeenKind::Info, info);
 }

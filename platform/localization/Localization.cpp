@@ -178,6 +178,18 @@ bool Localization::TryGetTranslationIn(const std::string& language, const std::s
     return Find(Resolve(language), term, out);
 }
 
+bool Localization::ReadingOrderOf(const std::string& display, std::string& readingOrder) {
+    const Table* current = Resolve(State().current);
+    if (!current || !current->rightToLeft) return false;
+    for (const auto& [term, text] : current->terms) {
+        if (RtlShaper::Shape(text) == display) {
+            readingOrder = text;
+            return true;
+        }
+    }
+    return false;
+}
+
 CallbackList<const std::string&>& Localization::LanguageChanged() { return State().changed; }
 
 void Localization::ReloadTables() {

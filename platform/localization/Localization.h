@@ -41,6 +41,11 @@ public:
     static bool TryGetTranslation(const std::string& term, std::string& out, bool fixForRtl = true);
     // Lookup in a named language only; false when it lacks the term.
     static bool TryGetTranslationIn(const std::string& language, const std::string& term, std::string& out);
+    // For a right-to-left language: the reading-order text of a translation
+    // shown as `display` (its shaped form), for a caller that was handed only
+    // the display string. False when the language is left to right or no
+    // translation of the current table is shown that way.
+    static bool ReadingOrderOf(const std::string& display, std::string& readingOrder);
 
     // Fired after the current language changed, with the new language name.
     static CallbackList<const std::string&>& LanguageChanged();

@@ -3,6 +3,8 @@
 // pulse and the letter keyboard.
 #include <gtest/gtest.h>
 
+#include "platform/localization/Localization.h"
+
 #include <cctype>
 
 #include "FlowScenes.h"
@@ -117,6 +119,27 @@ TEST_F(Hud, ShowinfoRevealsTheTextInRealTimeButClosesOnlyAfterThreeScaledSeconds
     world.Seconds(0.2);
     EXPECT_FALSE(hud.Info_Panel->ActiveSelf());
     EXPECT_TRUE(hud.Info_Btn->GetInteractable());
+}
+
+// An Arabic objective reaches Showinfo shaped for display; once revealed the
+// element keeps the reading order too, which the font path shapes from (it
+// would draw the display string backwards). Left-to-right text has no second form.
+TEST_F(Hud, ARevealedRightToLeftObjectiveKeepsItsReadingOrderForTheFonts) {
+    UIManager& hud = LoadHud();
+    ASSERT_TRUE(Localization::SetLanguage("Arabic"));
+    std::string reading;
+    ASSERT_TRUE(Localization::TryGetTranslation("Get out of your cell", reading, false));
+    const std::string display = Localization::GetTranslation("Get out of your cell");
+    ASSERT_NE(display, reading);
+    hud.Showinfo(display);
+    world.Seconds(1.1);
+    EXPECT_EQ(hud.Info_txt->GetText(), display) << "what logs and tests read";
+    EXPECT_EQ(hud.Info_txt->LayoutText(), reading) << "what the fonts shape";
+
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+    hud.Showinfo("Escape the cell block");
+    world.Seconds(1.1);
+    EXPECT_EQ(hud.Info_txt->LayoutText(), "Escape the cell block");
 }
 
 TEST_F(Hud, TheInfoButtonReopensThePanelWithoutChangingTheText) {
