@@ -197,3 +197,34 @@ TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAn
     EXPECT_TRUE(timeline->Finished() || world.engine().UnscaledTime() > roomDiedAt);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
+
+TEST(PrisonBlock, APlayerWhoStaysInTheCorridorIsFoundOnTheGuardsWayBackBeatenAndTheActivityFails) {
+    testsupport::TestWorld world;
+    std::vector<LoadProblem> problems;
+    ASSERT_NE(SceneLoading::LoadNow("PrisonBlock", LoadMode::Replace, &problems), nullptr);
+    SceneObject* player = Engine::Current().FindSceneObject("Player");
+    auto* playerHealth = player->GetComponent<game::CharacterHealth>();
+    Guard corridor = Guard::Find("Corridor Guard");
+    ASSERT_TRUE(playerHealth && corridor.view && corridor.health);
+    int failed = 0;
+    auto* activity = Engine::Current().FindSceneObject("Activities")->GetTransform().Find("ClearTheBlock");
+    ASSERT_NE(activity, nullptr);
+    activity->GetSceneObject().GetComponent<game::Activity>()->OnFailed.AddListener([&] { ++failed; });
+
+    double seenAt = -1;
+    float closestBeforeSighting = 1e9f;
+    for (int frame = 0; frame < 90 * 60 && failed == 0; ++frame) {
+        world.Frame();
+        const float d = glm::distance(corridor.Position(), player->GetTransform().GetPosition());
+        if (seenAt < 0 && corridor.view->Detect) seenAt = world.engine().UnscaledTime();
+        if (seenAt < 0) closestBeforeSighting = std::min(closestBeforeSighting, d);
+    }
+    ASSERT_GT(seenAt, 10.0) << "unseen while the guard walked away, seen once it turned back";
+    EXPECT_GT(closestBeforeSighting, 7.0f);
+    EXPECT_TRUE(playerHealth->IsDead);
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(corridor.health->IsDead);
+    EXPECT_TRUE(game::UIManager::Instance()->MissionFailedPanel->ActiveSelf());
+    world.Seconds(5.0);
+    EXPECT_EQ(failed, 1) << "the failure is reported once";
+}
