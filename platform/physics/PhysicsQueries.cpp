@@ -29,11 +29,17 @@ struct QueryFilter {
         if (!hitTriggers && c->Proxy()->trigger) return false;
         return mask.Contains(c->GetSceneObject().GetLayer());
     }
-    // Broadphase pre-filter: single colliders decided here, bodies per child.
+    // Broadphase pre-filter: a single collider is decided here; a body goes on
+    // to the shape test only when one of its colliders could be reported, so a
+    // query for one layer never shape-tests the bodies of other layers (a
+    // sighting among hundreds of guards).
     bool MayAccept(const btCollisionObject* o) const {
         if (o->getUserIndex() == detail::kProxyCollider)
             return Accepts(static_cast<ColliderProxy*>(o->getUserPointer())->collider);
-        return o->getUserIndex() == detail::kProxyBody;
+        if (o->getUserIndex() != detail::kProxyBody) return false;
+        for (const ColliderProxy* child : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+            if (Accepts(child->collider)) return true;
+        return false;
     }
 };
 
@@ -254,6 +260,7 @@ std::size_t PhysicsWorld::Overlap(btConvexShape& shape, const Vector3& center, c
     for (btCollisionObject* o : m.candidates) {
         if (!cb.filter.MayAccept(o)) continue;
         cb.candidate = o;
+        ++overlapShapeTests_;
         m.world.contactPairTest(&query, o, cb);
         if (firstOnly && cb.found > 0) break;
     }

@@ -3,6 +3,7 @@
 // Bullet object back to its collider or body, and the world's Bullet state and
 // per-step scratch lists. Included only by the physics world's own sources.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -117,6 +118,19 @@ struct PhysicsWorld::Impl {
     std::vector<PendingExit> pendingExits, deliveringExits;
     std::vector<btCollisionObject*> candidates;
     Collision collision;
+
+    // The bodies and colliders on each transform that has any, so a sync can
+    // go from the transforms that changed to what they carry.
+    struct Carried {
+        std::vector<detail::BodyProxy*> bodies;
+        std::vector<detail::ColliderProxy*> colliders;
+    };
+    std::unordered_map<const Transform*, Carried> carried;
+    // Scratch of a journal sync.
+    std::vector<detail::BodyProxy*> syncBodies;
+    std::vector<detail::ColliderProxy*> syncColliders;
+    std::vector<const Transform*> walk;
+    std::uint64_t syncEpoch = 0;
 
     static bool Less(std::int64_t a1, std::int64_t b1, std::int64_t a2, std::int64_t b2) {
         return a1 != a2 ? a1 < a2 : b1 < b2;

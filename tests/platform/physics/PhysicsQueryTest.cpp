@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "PhysicsTestHelpers.h"
@@ -279,6 +280,52 @@ TEST(PhysicsQueries, HitsOnABodyNameItsChildColliderAndTheBodyTransform) {
     const auto found = Physics::OverlapSphere(Vector3(1, 0, 0), 1.2f);
     EXPECT_EQ(found.size(), 2u) << "both children of the body";
     EXPECT_EQ(Physics::OverlapSphere(Vector3(1, 0, 0), 1.2f, LayerMask(1u << kWallLayer)).size(), 1u);
+}
+
+TEST(PhysicsQueries, AnOverlapShapeTestsOnlyTheBodiesWithAColliderItCanReport) {
+    testsupport::TestWorld world;
+    constexpr int kEnemyLayer = 9, kPlayerLayer = 8;
+    // A ring of guards (bodies on the enemy layer, one with a hand on the wall
+    // layer) around one player body; every body's box reaches into the query.
+    std::vector<SceneObject*> guards;
+    for (int i = 0; i < 12; ++i) {
+        auto& g = SceneObject::Create("Guard");
+        g.SetLayer(kEnemyLayer);
+        g.AddComponent<PhysicsBody>().kinematic = true;
+        g.AddComponent<SphereCollider>().radius = 0.3f;
+        const float a = static_cast<float>(i) * 0.5236f;
+        g.GetTransform().SetPosition(Vector3(std::cos(a) * 2.0f, 0, std::sin(a) * 2.0f));
+        guards.push_back(&g);
+    }
+    SceneObject& hand = Box("Hand", Vector3(0), Vector3(0.2f), kWallLayer);
+    hand.GetTransform().SetParent(&guards[0]->GetTransform(), false);
+    auto& player = SceneObject::Create("Player");
+    player.SetLayer(kPlayerLayer);
+    player.AddComponent<PhysicsBody>().kinematic = true;
+    player.AddComponent<SphereCollider>().radius = 0.3f;
+    PhysicsWorld& physics = PhysicsWorld::Of(world.engine());
+
+    struct Case {
+        std::uint32_t mask;
+        std::size_t found;
+        std::uint64_t shapeTests;
+    };
+    for (const Case& c : {Case{1u << kPlayerLayer, 1, 1}, Case{1u << kEnemyLayer, 12, 12},
+                          Case{1u << kWallLayer, 1, 1}, Case{(1u << kPlayerLayer) | (1u << kEnemyLayer), 13, 13},
+                          Case{1u << 4, 0, 0}}) {
+        const std::uint64_t before = physics.OverlapShapeTestCountForTests();
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(c.mask)).size(), c.found) << "mask " << c.mask;
+        EXPECT_EQ(physics.OverlapShapeTestCountForTests() - before, c.shapeTests) << "mask " << c.mask;
+    }
+    // A body whose collider changes layer is found on its new layer at once.
+    player.SetLayer(kEnemyLayer);
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kPlayerLayer)).empty());
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kEnemyLayer)).size(), 13u);
+    // Rays keep the same rule: a mask without the guard's layer passes through it.
+    RayHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit, 10.0f, LayerMask(1u << kPlayerLayer)));
+    ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit, 10.0f, LayerMask(1u << kEnemyLayer)));
+    EXPECT_EQ(&hit.collider->GetSceneObject(), guards[0]);
 }
 
 TEST(PhysicsQueries, ColliderBoundsAndClosestPoints) {
