@@ -30,7 +30,7 @@ TransformJournal::~TransformJournal() {
 }
 
 void TransformJournal::Record(Transform& t) {
-    if (t.journal_ == this && Holds(t.journalPosition_) && At(t.journalPosition_) == &t)
+    if (t.journal_ == this && Holds(t.journalPosition_) && ring_[t.journalPosition_ % kCapacity] == &t)
         ring_[t.journalPosition_ % kCapacity] = nullptr;
     Transform*& slot = ring_[head_ % kCapacity];
     if (slot) slot->journal_ = nullptr;  // its change falls out of the journal
@@ -41,7 +41,7 @@ void TransformJournal::Record(Transform& t) {
 }
 
 void TransformJournal::Forget(Transform& t) {
-    if (Holds(t.journalPosition_) && t.journalPosition_ < head_ && At(t.journalPosition_) == &t)
+    if (Holds(t.journalPosition_) && t.journalPosition_ < head_ && ring_[t.journalPosition_ % kCapacity] == &t)
         ring_[t.journalPosition_ % kCapacity] = nullptr;
     t.journal_ = nullptr;
 }

@@ -35,8 +35,8 @@ public:
     // Whether every change since `position` is still held.
     bool Holds(std::uint64_t position) const { return head_ - position <= kCapacity; }
     // The transform changed at `position` (Holds(position), position < Head()),
-    // or nullptr when it changed again later or is gone.
-    Transform* At(std::uint64_t position) const { return ring_[position % kCapacity]; }
+    // or nullptr when it changed again later or has been destroyed.
+    Transform* At(std::uint64_t position) const;
 
 private:
     friend class Transform;
@@ -150,5 +150,10 @@ private:
         if (TransformJournal* journal = TransformJournal::Current()) journal->Record(*this);
     }
 };
+
+inline Transform* TransformJournal::At(std::uint64_t position) const {
+    Transform* t = ring_[position % kCapacity];
+    return t && t->IsAlive() ? t : nullptr;
+}
 
 }  // namespace platform
