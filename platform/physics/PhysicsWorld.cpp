@@ -80,6 +80,9 @@ PhysicsWorld::PhysicsWorld(Engine&) : impl_(std::make_unique<Impl>()) {
     impl_->filter.world = this;
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(btVector3(0, 0, 0));  // per body, see ApplySettings
+    // Only what is awake gets new bounds each step; the sync updates the
+    // bounds of whatever it moves.
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->pairs.reserve(64);
     impl_->nextPairs.reserve(64);
     impl_->contacts.reserve(128);
@@ -311,7 +314,10 @@ void PhysicsWorld::Attach(ColliderProxy& p) {
     ShapeWorldPose(c, p.lastPosition, p.lastRotation);
     obj->setWorldTransform(Pose(p.lastPosition, p.lastRotation));
     impl_->world.addCollisionObject(obj.get(), p.group, detail::CollisionMaskOf(p.group));
-    obj->forceActivationState(DISABLE_DEACTIVATION);
+    // A still solid collider rests, so a body that settles on it sleeps and
+    // costs nothing until something wakes it; triggers and moved colliders
+    // stay awake so their pairs are always tested.
+    obj->forceActivationState(p.group == detail::kGroupStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     p.object = std::move(obj);
 }
 
@@ -588,6 +594,8 @@ Quaternion PhysicsWorld::BodyRotation(const PhysicsBody& body) {
     if (!b || !b->rigid) return body.GetTransform().GetRotation();
     return glm::normalize(FromBt(b->rigid->getWorldTransform().getRotation()));
 }
+
+std::uint64_t PhysicsWorld::SteppedPairCountForTests() const { return impl_->dispatcher.testedPairs; }
 
 bool PhysicsWorld::BodySleeping(const PhysicsBody& body) const {
     const BodyProxy* b = body.proxy_;

@@ -84,6 +84,8 @@ public:
     // Colliders and bodies read again by syncs so far (cumulative; tests, diagnostics).
     std::uint64_t SyncedColliderCountForTests() const { return syncedColliders_; }
     std::uint64_t SyncedBodyCountForTests() const { return syncedBodies_; }
+    // Touching pairs given a shape test by the steps so far (cumulative; tests, diagnostics).
+    std::uint64_t SteppedPairCountForTests() const;
     // Candidates of overlap queries that went on to a shape test (cumulative; tests, diagnostics).
     std::uint64_t OverlapShapeTestCountForTests() const { return overlapShapeTests_; }
 

@@ -105,8 +105,24 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Counts the pairs that go on to a shape test in a step (tests,
+    // diagnostics): a pair of which neither side is awake is not one.
+    struct CountingDispatcher final : btCollisionDispatcher {
+        explicit CountingDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {
+            setNearCallback(&CountingDispatcher::Near);
+        }
+        static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+            auto& self = static_cast<CountingDispatcher&>(d);
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (self.needsCollision(a, b)) ++self.testedPairs;
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        }
+        std::uint64_t testedPairs = 0;
+    };
+
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    CountingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
