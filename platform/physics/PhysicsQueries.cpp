@@ -134,9 +134,11 @@ struct OverlapContacts final : btCollisionWorld::ContactResultCallback {
         ++found;
         return true;
     }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (firstOnly && found > 0) return 0;
+        // Bullet also reports nearest points of shapes that are close but apart.
+        if (point.getDistance() > 0.0f) return 0;
         const bool candidateIsFirst = w0->getCollisionObject() == candidate;
         Record(ColliderAt(candidate, candidateIsFirst ? index0 : index1));
         (void)w1;
@@ -284,6 +286,29 @@ std::size_t PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfE
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
     return Overlap(box, center, glm::normalize(rotation), results, mask, triggers, false);
+}
+
+std::size_t PhysicsWorld::CollidersInBounds(const Vector3& center, const Vector3& halfExtents,
+                                            std::vector<Collider*>& results, LayerMask mask, TriggerQuery triggers) {
+    results.clear();
+    if (!FiniteVector(center) || !FiniteVector(halfExtents)) return 0;
+    Sync();
+    Impl& m = *impl_;
+    const Vector3 half = glm::abs(halfExtents);
+    m.candidates.clear();
+    CandidateCollector collect(&m.candidates);
+    m.broadphase.aabbTest(ToBt(center - half), ToBt(center + half), collect);
+    const QueryFilter filter{mask, HitsTriggers(triggers)};
+    for (const btCollisionObject* o : m.candidates) {
+        if (o->getUserIndex() == detail::kProxyCollider) {
+            Collider* c = static_cast<ColliderProxy*>(o->getUserPointer())->collider;
+            if (filter.Accepts(c)) results.push_back(c);
+        } else if (o->getUserIndex() == detail::kProxyBody) {
+            for (const ColliderProxy* child : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+                if (filter.Accepts(child->collider)) results.push_back(child->collider);
+        }
+    }
+    return results.size();
 }
 
 }  // namespace platform

@@ -100,6 +100,8 @@ public:
                               TriggerQuery triggers, bool firstOnly);
     std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                            std::vector<Collider*>* results, LayerMask mask, TriggerQuery triggers);
+    std::size_t CollidersInBounds(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                                  LayerMask mask, TriggerQuery triggers);
 
     // --- used by Collider and PhysicsBody
     void Register(Collider& collider);

@@ -328,6 +328,65 @@ TEST(PhysicsQueries, AnOverlapShapeTestsOnlyTheBodiesWithAColliderItCanReport) {
     EXPECT_EQ(&hit.collider->GetSceneObject(), guards[0]);
 }
 
+TEST(PhysicsQueries, CollidersInBoundsListsWhatTheBoundsReachByLayerAndTriggerWithoutShapeTests) {
+    testsupport::TestWorld world;
+    constexpr int kEnemyLayer = 9;
+    SceneObject& near = Box("Near", Vector3(2, 0, 0), Vector3(1), kWallLayer);
+    // A thin wall across the box's corner: its bounds overlap, its shape does not touch a sphere of radius 3.
+    SceneObject& corner = Box("Corner", Vector3(2.9f, 0, 2.9f), Vector3(0.1f), kWallLayer);
+    Box("Far", Vector3(10, 0, 0), Vector3(1), kWallLayer);
+    SceneObject& zone = Box("Zone", Vector3(-2, 0, 0), Vector3(1), kWallLayer, true);
+    SceneObject& guard = Box("Guard", Vector3(0, 0, -2), Vector3(0.5f), kEnemyLayer);
+    guard.AddComponent<PhysicsBody>().kinematic = true;
+    PhysicsWorld& physics = PhysicsWorld::Of(world.engine());
+    auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (const Collider* c : found) out.push_back(c->GetSceneObject().GetName());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    std::vector<Collider*> found;
+    const std::uint64_t shapeTests = physics.OverlapShapeTestCountForTests();
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer));
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Near", "Zone"}));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer), TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Near"}));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask((1u << kWallLayer) | (1u << kEnemyLayer)),
+                               TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Guard", "Near"})) << "a body's collider on the mask";
+    EXPECT_EQ(physics.OverlapShapeTestCountForTests(), shapeTests) << "bounds only";
+    // The sphere overlap tests the shapes: the corner wall is outside it.
+    EXPECT_EQ(names(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kWallLayer), TriggerQuery::Ignore)),
+              (std::vector<std::string>{"Near"}));
+    // Moves made since are seen.
+    near.GetTransform().SetPosition(Vector3(20, 0, 0));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer), TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner"}));
+    (void)zone;
+}
+
+TEST(PhysicsQueries, OverlapsReportShapesThatTouchNotShapesThatAreMerelyClose) {
+    testsupport::TestWorld world;
+    struct Case {
+        float radius;  // of the query sphere (and half the query box)
+        float size;    // of the box collider
+        float reach;   // how far the query's surface reaches past the box (negative: short of it)
+    };
+    for (const Case& c : {Case{3.0f, 0.1f, -1.0f}, Case{3.0f, 0.1f, -0.2f}, Case{1.0f, 1.0f, -0.5f},
+                          Case{1.0f, 1.0f, -0.05f}, Case{3.0f, 0.1f, 0.05f}, Case{1.0f, 1.0f, 0.3f}}) {
+        SceneObject& box = Box("Box", Vector3(0), Vector3(c.size), kWallLayer);
+        // Along the box's diagonal in the ground plane, where the sphere reaches its corner edge.
+        const float d = (c.size * 0.5f + c.radius - c.reach) / std::sqrt(2.0f) + c.size * 0.5f * (1.0f - 1.0f / std::sqrt(2.0f));
+        const Vector3 centre(d, 0, d);
+        const float gap = glm::length(Vector3(d - c.size * 0.5f, 0, d - c.size * 0.5f)) - c.radius;
+        const bool touches = gap < 0.0f;
+        EXPECT_EQ(Physics::OverlapSphere(centre, c.radius).size(), touches ? 1u : 0u) << "gap " << gap;
+        EXPECT_EQ(Physics::CheckSphere(centre, c.radius), touches) << "gap " << gap;
+        DestroyImmediate(&box);
+    }
+}
+
 TEST(PhysicsQueries, ColliderBoundsAndClosestPoints) {
     testsupport::TestWorld world;
     SceneObject& box = Box("Box", Vector3(1, 2, 3), Vector3(2, 2, 2));
