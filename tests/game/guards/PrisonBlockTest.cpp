@@ -63,6 +63,7 @@ constexpr double kTakedownPress = 4.0;  // the tap on the takedown button (READM
 }  // namespace
 
 TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAndBeatsTheRoomGuard) {
+    // Meanwhile the yard guard follows the player from the start, held back by the yard fence.
     testsupport::TestWorld world;
     std::vector<LoadProblem> problems;
     Scene* scene = SceneLoading::LoadNow("PrisonBlock", LoadMode::Replace, &problems);
@@ -82,7 +83,10 @@ TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAn
     auto* input = player->GetComponent<game::ControllerInputManager>();
     ASSERT_TRUE(playerHealth && playerAnim && input);
     Guard corridor = Guard::Find("Corridor Guard"), cell = Guard::Find("Cell Guard"), room = Guard::Find("Room Guard");
-    for (const Guard* g : {&corridor, &cell, &room}) ASSERT_TRUE(g->go && g->brain && g->view && g->health && g->animator);
+    Guard yard = Guard::Find("Yard Guard");
+    for (const Guard* g : {&corridor, &cell, &room, &yard})
+        ASSERT_TRUE(g->go && g->brain && g->view && g->health && g->animator);
+    const float yardStartDistance = glm::distance(yard.Position(), player->GetTransform().GetPosition());
     auto* tasks = Engine::Current().FindSceneObject("Tasks")->GetComponent<game::TaskCount>();
     auto* roomPatrol = room.go->GetComponent<game::AIWaypoints>();
     auto* cellPatrol = cell.go->GetComponent<game::AIWaypoints>();
@@ -98,6 +102,8 @@ TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAn
     Vector3 expectedAfterTakedown(0.0f);
     int tasksBefore = 0;
     std::vector<float> roomHealthSteps;
+    bool yardFollowsFromTheStart = false;
+    float yardClosestX = 1e9f, yardZAtTakedownEnd = 0, yardDistanceAtTakedownEnd = 0;
     for (int frame = 0; frame < 40 * 60 && Time::GetTimeScale() > 0.0f; ++frame) {
         world.Frame();
         const double t = world.engine().UnscaledTime();
@@ -155,6 +161,13 @@ TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAn
                 roomDiedInDeadState = InState(room.animator, "Dead");
             }
         }
+        // The yard guard: after the game root is found, the player is its target for good.
+        if (frame == 5) yardFollowsFromTheStart = yard.brain->target.Get() == &player->GetTransform();
+        yardClosestX = std::min(yardClosestX, yard.Position().x);
+        if (std::abs(t - (kTakedownPress + 5.0)) < 0.5 * world.frameTime()) {
+            yardZAtTakedownEnd = yard.Position().z;
+            yardDistanceAtTakedownEnd = glm::distance(yard.Position(), p);
+        }
         playerReacted = playerReacted || InState(playerAnim, "Hit1") || InState(playerAnim, "Hit2");
         if (std::getenv("BLOCK_TRACE") && frame % 30 == 0)
             std::printf("t=%.2f player (%.2f %.2f) hp %.0f | corridor z %.2f | cell yaw %.0f | room (%.2f %.2f) hp %.0f seen %d\n",
@@ -190,6 +203,13 @@ TEST(PrisonBlock, TheTimelineTakesTheCorridorGuardDownPassesTheCellGuardUnseenAn
     EXPECT_LE(room.health->currentHealth, room.health->MinHealth);
     EXPECT_FALSE(playerHealth->IsDead);
     EXPECT_LT(playerHealth->currentHealth, playerHealth->MaxHealth);
+    // The follower: its target from the start, closer while the player waited, along the fence as he went north.
+    EXPECT_TRUE(yardFollowsFromTheStart);
+    EXPECT_LT(yardDistanceAtTakedownEnd, yardStartDistance - 5.0f);
+    EXPECT_GT(yardClosestX, 12.0f) << "the fence held it";
+    EXPECT_GT(yard.Position().z, yardZAtTakedownEnd + 3.0f);
+    EXPECT_EQ(yard.brain->target.Get(), &player->GetTransform());
+    EXPECT_FALSE(yard.health->IsDead);
     // Outcome: both deaths counted, the activity complete.
     EXPECT_EQ(tasks->Count(), 2);
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
