@@ -248,3 +248,18 @@ TEST(PrisonBlock, APlayerWhoStaysInTheCorridorIsFoundOnTheGuardsWayBackBeatenAnd
     world.Seconds(5.0);
     EXPECT_EQ(failed, 1) << "the failure is reported once";
 }
+
+TEST(PrisonBlock, TheHudsStealthButtonCrouchesThePlayerAndStandsHimUpAgain) {
+    testsupport::TestWorld world;
+    std::vector<LoadProblem> problems;
+    ASSERT_NE(SceneLoading::LoadNow("PrisonBlock", LoadMode::Replace, &problems), nullptr);
+    auto* anim = Engine::Current().FindSceneObject("Player")->GetComponent<Animator>();
+    world.Frames(2);
+    EXPECT_FALSE(anim->GetBool("Crouch"));
+    EXPECT_EQ(UiPress::ByPath("HUD/Controls/StealthMode"), "");
+    world.Frame();
+    EXPECT_TRUE(anim->GetBool("Crouch"));
+    EXPECT_EQ(UiPress::ByPath("HUD/Controls/StealthMode"), "");
+    world.Frame();
+    EXPECT_FALSE(anim->GetBool("Crouch"));
+}
