@@ -64,9 +64,8 @@ void ControllerInputManager::Update() {
     }
 
     if (platform::Input::GetButtonDown(runButton_)) m_Run = !m_Run;
-    if (platform::Input::GetButtonDown(crouchButton_)) m_Crouch = !m_Crouch;
-    if (!m_Run) m_Move *= 0.5f;
     if (platform::Input::GetButtonDown(crouchButton_)) ToggleCrouch();
+    if (!m_Run) m_Move *= 0.5f;
 
     if (character) character->Move(m_Move, m_Jump, roll, m_Crouch);
     // The attack flag holds only in the frame of the press.
