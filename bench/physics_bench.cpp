@@ -101,7 +101,8 @@ void BM_RaycastBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastBullet);
 
-// A query right after a transform moved pays one pass over the scene.
+// A query right after a transform moved: the sync reads what moved (from the
+// transform journal), not the whole scene.
 void BM_RaycastAfterMove(benchmark::State& state) {
     Engine engine;
     bench::InstallServices(engine);
@@ -123,7 +124,7 @@ void BM_RaycastAfterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAfterMove);
 
-// The transform setters the physics sync depends on: they stamp every change,
+// The transform setters the physics sync depends on: they stamp and journal every change,
 // so they must stay about as cheap as plain stores (a leaf three deep).
 void BM_TransformSetters(benchmark::State& state) {
     Engine engine;

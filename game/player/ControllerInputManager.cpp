@@ -64,7 +64,7 @@ void ControllerInputManager::Update() {
     }
 
     if (platform::Input::GetButtonDown(runButton_)) m_Run = !m_Run;
-    if (platform::Input::GetButtonDown(crouchButton_)) m_Crouch = !m_Crouch;
+    if (platform::Input::GetButtonDown(crouchButton_)) ToggleCrouch();
     if (!m_Run) m_Move *= 0.5f;
 
     if (character) character->Move(m_Move, m_Jump, roll, m_Crouch);
@@ -81,6 +81,7 @@ void ControllerInputManager::Describe(platform::TypeBuilder<ControllerInputManag
     t.Field("m_Run", &ControllerInputManager::m_Run);
     t.Field("m_Crouch", &ControllerInputManager::m_Crouch);
     t.Field("m_Cam", &ControllerInputManager::m_Cam);
+    t.Method("ToggleCrouch", &ControllerInputManager::ToggleCrouch);
 }
 
 }  // namespace game

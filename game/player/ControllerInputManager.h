@@ -27,7 +27,8 @@ public:
     bool CanControl = true;
     // Run toggle; false halves the move vector (walk).
     bool m_Run = true;
-    // Crouch flag handed to locomotion; no control changes it.
+    // Crouch flag handed to locomotion; the "Crouch" button (or the HUD's
+    // stealth button through ToggleCrouch) flips it.
     bool m_Crouch = false;
     // Camera for camera-relative movement (scene or the camera brain; not owned).
     platform::Ref<platform::Transform> m_Cam;
@@ -43,6 +44,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Flips the crouch flag; bound to the HUD's stealth button.
+    void ToggleCrouch() { m_Crouch = !m_Crouch; }
 
     static void Describe(platform::TypeBuilder<ControllerInputManager>& t);
 

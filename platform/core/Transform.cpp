@@ -9,6 +9,47 @@
 
 namespace platform {
 
+namespace {
+// Set when the thread's journal is destroyed: transforms that change or go
+// later than that (thread teardown) record nothing.
+thread_local bool journalGone = false;
+}  // namespace
+
+TransformJournal* TransformJournal::Current() {
+    if (journalGone) return nullptr;
+    static thread_local TransformJournal journal;
+    return &journal;
+}
+
+TransformJournal::TransformJournal() : ring_(kCapacity, nullptr) {}
+
+TransformJournal::~TransformJournal() {
+    for (Transform* t : ring_)
+        if (t) t->journal_ = nullptr;
+    journalGone = true;
+}
+
+void TransformJournal::Record(Transform& t) {
+    if (t.journal_ == this && Holds(t.journalPosition_) && ring_[t.journalPosition_ % kCapacity] == &t)
+        ring_[t.journalPosition_ % kCapacity] = nullptr;
+    Transform*& slot = ring_[head_ % kCapacity];
+    if (slot) slot->journal_ = nullptr;  // its change falls out of the journal
+    slot = &t;
+    t.journal_ = this;
+    t.journalPosition_ = head_;
+    ++head_;
+}
+
+void TransformJournal::Forget(Transform& t) {
+    if (Holds(t.journalPosition_) && t.journalPosition_ < head_ && ring_[t.journalPosition_ % kCapacity] == &t)
+        ring_[t.journalPosition_ % kCapacity] = nullptr;
+    t.journal_ = nullptr;
+}
+
+Transform::~Transform() {
+    if (journal_) journal_->Forget(*this);
+}
+
 glm::mat4 Transform::LocalToWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);

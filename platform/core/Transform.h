@@ -12,9 +12,45 @@
 
 namespace platform {
 
+class Transform;
+
+// The transforms of this thread whose local pose, scale or parent changed
+// lately, in the order of their latest change, each held once (a change moves
+// it to the end). Services that mirror poses (physics) keep a position in it
+// and, on their next sync, visit only what changed since; one that fell more
+// than kCapacity changes behind (a level load) re-reads everything instead.
+// An engine's transforms are moved on the thread that steps it.
+class TransformJournal {
+public:
+    static constexpr std::uint64_t kCapacity = 16384;
+    // This thread's journal; nullptr once the thread is ending.
+    static TransformJournal* Current();
+    TransformJournal();
+    ~TransformJournal();
+    TransformJournal(const TransformJournal&) = delete;
+    TransformJournal& operator=(const TransformJournal&) = delete;
+
+    // Position after the latest change.
+    std::uint64_t Head() const { return head_; }
+    // Whether every change since `position` is still held.
+    bool Holds(std::uint64_t position) const { return head_ - position <= kCapacity; }
+    // The transform changed at `position` (Holds(position), position < Head()),
+    // or nullptr when it changed again later or has been destroyed.
+    Transform* At(std::uint64_t position) const;
+
+private:
+    friend class Transform;
+    void Record(Transform& t);
+    void Forget(Transform& t);
+
+    std::vector<Transform*> ring_;
+    std::uint64_t head_ = 0;
+};
+
 class Transform final : public Component {
 public:
     Transform() : Component(LifePool::Transforms) {}
+    ~Transform() override;
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& world);
     Quaternion GetRotation() const;
@@ -103,9 +139,21 @@ private:
     std::vector<Transform*> children_;
     std::uint64_t changeStamp_ = 0;
     static inline std::atomic<std::uint64_t> changeCount_{0};
+    friend class TransformJournal;
+    TransformJournal* journal_ = nullptr;  // holding this transform's latest change, if any
+    std::uint64_t journalPosition_ = 0;
 
-    // Every local change goes through here: bumps the global count and stamps this transform.
-    void MarkChanged() { changeStamp_ = changeCount_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // Every local change goes through here: bumps the global count, stamps this
+    // transform and records it in the thread's journal.
+    void MarkChanged() {
+        changeStamp_ = changeCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (TransformJournal* journal = TransformJournal::Current()) journal->Record(*this);
+    }
 };
+
+inline Transform* TransformJournal::At(std::uint64_t position) const {
+    Transform* t = ring_[position % kCapacity];
+    return t && t->IsAlive() ? t : nullptr;
+}
 
 }  // namespace platform

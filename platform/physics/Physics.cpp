@@ -70,6 +70,13 @@ std::size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vec
     return w ? w->OverlapSphere(center, radius, &results, layerMask, triggers, false) : 0;
 }
 
+std::size_t Physics::CollidersInBounds(const Vector3& center, const Vector3& halfExtents,
+                                       std::vector<Collider*>& results, LayerMask layerMask, TriggerQuery triggers) {
+    results.clear();
+    PhysicsWorld* w = Current();
+    return w ? w->CollidersInBounds(center, halfExtents, results, layerMask, triggers) : 0;
+}
+
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            const Quaternion& rotation, LayerMask layerMask,
                                            TriggerQuery triggers) {

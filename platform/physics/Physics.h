@@ -83,6 +83,15 @@ public:
     static std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
                                   const Quaternion& rotation = kQuaternionIdentity, LayerMask layerMask = kAllLayers,
                                   TriggerQuery triggers = TriggerQuery::UseGlobal);
+    // Colliders whose bounds (axis-aligned, with the physics margin) overlap
+    // the axis-aligned box around `center`: a superset of what the box
+    // touches, found from the bounds alone without testing shapes, for
+    // callers that test candidates themselves (a fan of rays). Colliders of a
+    // body are listed when the body's bounds overlap. Into `results` (cleared
+    // first; its capacity is reused). Returns the count.
+    static std::size_t CollidersInBounds(const Vector3& center, const Vector3& halfExtents,
+                                         std::vector<Collider*>& results, LayerMask layerMask = kAllLayers,
+                                         TriggerQuery triggers = TriggerQuery::UseGlobal);
     static bool CheckSphere(const Vector3& center, float radius, LayerMask layerMask = kAllLayers,
                             TriggerQuery triggers = TriggerQuery::UseGlobal);
 

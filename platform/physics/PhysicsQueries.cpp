@@ -29,11 +29,17 @@ struct QueryFilter {
         if (!hitTriggers && c->Proxy()->trigger) return false;
         return mask.Contains(c->GetSceneObject().GetLayer());
     }
-    // Broadphase pre-filter: single colliders decided here, bodies per child.
+    // Broadphase pre-filter: a single collider is decided here; a body goes on
+    // to the shape test only when one of its colliders could be reported, so a
+    // query for one layer never shape-tests the bodies of other layers (a
+    // sighting among hundreds of guards).
     bool MayAccept(const btCollisionObject* o) const {
         if (o->getUserIndex() == detail::kProxyCollider)
             return Accepts(static_cast<ColliderProxy*>(o->getUserPointer())->collider);
-        return o->getUserIndex() == detail::kProxyBody;
+        if (o->getUserIndex() != detail::kProxyBody) return false;
+        for (const ColliderProxy* child : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+            if (Accepts(child->collider)) return true;
+        return false;
     }
 };
 
@@ -128,9 +134,11 @@ struct OverlapContacts final : btCollisionWorld::ContactResultCallback {
         ++found;
         return true;
     }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (firstOnly && found > 0) return 0;
+        // Bullet also reports nearest points of shapes that are close but apart.
+        if (point.getDistance() > 0.0f) return 0;
         const bool candidateIsFirst = w0->getCollisionObject() == candidate;
         Record(ColliderAt(candidate, candidateIsFirst ? index0 : index1));
         (void)w1;
@@ -254,6 +262,7 @@ std::size_t PhysicsWorld::Overlap(btConvexShape& shape, const Vector3& center, c
     for (btCollisionObject* o : m.candidates) {
         if (!cb.filter.MayAccept(o)) continue;
         cb.candidate = o;
+        ++overlapShapeTests_;
         m.world.contactPairTest(&query, o, cb);
         if (firstOnly && cb.found > 0) break;
     }
@@ -277,6 +286,29 @@ std::size_t PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfE
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, std::min(half.x, std::min(half.y, half.z)) * 0.5f));
     return Overlap(box, center, glm::normalize(rotation), results, mask, triggers, false);
+}
+
+std::size_t PhysicsWorld::CollidersInBounds(const Vector3& center, const Vector3& halfExtents,
+                                            std::vector<Collider*>& results, LayerMask mask, TriggerQuery triggers) {
+    results.clear();
+    if (!FiniteVector(center) || !FiniteVector(halfExtents)) return 0;
+    Sync();
+    Impl& m = *impl_;
+    const Vector3 half = glm::abs(halfExtents);
+    m.candidates.clear();
+    CandidateCollector collect(&m.candidates);
+    m.broadphase.aabbTest(ToBt(center - half), ToBt(center + half), collect);
+    const QueryFilter filter{mask, HitsTriggers(triggers)};
+    for (const btCollisionObject* o : m.candidates) {
+        if (o->getUserIndex() == detail::kProxyCollider) {
+            Collider* c = static_cast<ColliderProxy*>(o->getUserPointer())->collider;
+            if (filter.Accepts(c)) results.push_back(c);
+        } else if (o->getUserIndex() == detail::kProxyBody) {
+            for (const ColliderProxy* child : static_cast<const BodyProxy*>(o->getUserPointer())->children)
+                if (filter.Accepts(child->collider)) results.push_back(child->collider);
+        }
+    }
+    return results.size();
 }
 
 }  // namespace platform

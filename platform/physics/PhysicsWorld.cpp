@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -79,6 +80,9 @@ PhysicsWorld::PhysicsWorld(Engine&) : impl_(std::make_unique<Impl>()) {
     impl_->filter.world = this;
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(btVector3(0, 0, 0));  // per body, see ApplySettings
+    // Only what is awake gets new bounds each step; the sync updates the
+    // bounds of whatever it moves.
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->pairs.reserve(64);
     impl_->nextPairs.reserve(64);
     impl_->contacts.reserve(128);
@@ -169,6 +173,7 @@ void PhysicsWorld::Register(Collider& collider) {
     p->index = colliders_.size();
     collider.proxy_ = p.get();
     collider.world_ = this;
+    impl_->carried[&collider.GetTransform()].colliders.push_back(p.get());
     colliders_.push_back(std::move(p));
     membershipDirty_ = true;
 }
@@ -177,6 +182,17 @@ namespace {
 
 void RemoveFrom(std::vector<ColliderProxy*>& list, ColliderProxy* p) {
     list.erase(std::remove(list.begin(), list.end(), p), list.end());
+}
+
+template <class Proxy>
+void Uncarry(std::unordered_map<const Transform*, PhysicsWorld::Impl::Carried>& carried, const Transform& t,
+             Proxy* p) {
+    auto it = carried.find(&t);
+    if (it == carried.end()) return;
+    auto& c = it->second;
+    if constexpr (std::is_same_v<Proxy, BodyProxy>) c.bodies.erase(std::remove(c.bodies.begin(), c.bodies.end(), p), c.bodies.end());
+    else c.colliders.erase(std::remove(c.colliders.begin(), c.colliders.end(), p), c.colliders.end());
+    if (c.bodies.empty() && c.colliders.empty()) carried.erase(it);
 }
 
 }  // namespace
@@ -201,6 +217,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
                                [&](const Impl::Pair& pr) { return pr.a == &collider || pr.b == &collider; }),
                 pairs.end());
     Detach(*p);
+    Uncarry(impl_->carried, collider.GetTransform(), p);
     const std::size_t i = p->index;
     if (i + 1 != colliders_.size()) {
         colliders_[i] = std::move(colliders_.back());
@@ -218,6 +235,7 @@ void PhysicsWorld::Register(PhysicsBody& body) {
     b->index = bodies_.size();
     body.proxy_ = b.get();
     body.world_ = this;
+    impl_->carried[&body.GetTransform()].bodies.push_back(b.get());
     bodies_.push_back(std::move(b));
     membershipDirty_ = true;
 }
@@ -233,6 +251,7 @@ void PhysicsWorld::Unregister(PhysicsBody& body) {
         if (p->body == b) p->body = nullptr;
     if (b->inWorld) impl_->world.removeRigidBody(b->rigid.get());
     b->inWorld = false;
+    Uncarry(impl_->carried, body.GetTransform(), b);
     const std::size_t i = b->index;
     if (i + 1 != bodies_.size()) {
         bodies_[i] = std::move(bodies_.back());
@@ -295,7 +314,10 @@ void PhysicsWorld::Attach(ColliderProxy& p) {
     ShapeWorldPose(c, p.lastPosition, p.lastRotation);
     obj->setWorldTransform(Pose(p.lastPosition, p.lastRotation));
     impl_->world.addCollisionObject(obj.get(), p.group, detail::CollisionMaskOf(p.group));
-    obj->forceActivationState(DISABLE_DEACTIVATION);
+    // A still solid collider rests, so a body that settles on it sleeps and
+    // costs nothing until something wakes it; triggers and moved colliders
+    // stay awake so their pairs are always tested.
+    obj->forceActivationState(p.group == detail::kGroupStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     p.object = std::move(obj);
 }
 
@@ -423,94 +445,138 @@ void PhysicsWorld::ResolveMembership() {
     }
 }
 
+void PhysicsWorld::SyncBody(BodyProxy& b) {
+    ++syncedBodies_;
+    const Transform& t = b.body->GetTransform();
+    const Vector3 pos = t.GetPosition();
+    const Quaternion rot = t.GetRotation();
+    if (pos == b.lastPosition && rot == b.lastRotation) return;
+    b.lastPosition = pos;
+    b.lastRotation = rot;
+    btRigidBody& rb = *b.rigid;
+    rb.setWorldTransform(Pose(pos, rot));
+    // A kinematic body travels (Bullet derives its velocity); a
+    // dynamic one is placed.
+    if (!b.appliedKinematic) {
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.activate(true);
+    }
+    if (b.inWorld) impl_->world.updateSingleAabb(&rb);
+}
+
+bool PhysicsWorld::SyncCollider(ColliderProxy& p) {
+    ++syncedColliders_;
+    Collider& c = *p.collider;
+    const Transform& t = c.GetTransform();
+    bool reresolve = false;
+    if (t.GetParent() != p.lastParent) {
+        // It may belong to another body now (settled by the caller); its pose
+        // is pushed here all the same, as it will not be read again until it
+        // moves.
+        p.lastParent = t.GetParent();
+        reresolve = true;
+    }
+    detail::ShapeKey key;
+    c.FillShapeKey(key);
+    key.trigger = c.isTrigger;
+    if (!(key == p.key) || t.GetLossyScale() != p.scale) {
+        // Shape fields or scale changed: build it again.
+        Detach(p);
+        Attach(p);
+        if (p.body && p.body->compoundDirty) RebuildCompound(*p.body);
+        return reresolve;
+    }
+    if (p.object) {
+        Vector3 pos;
+        Quaternion rot;
+        ShapeWorldPose(c, pos, rot);
+        if (pos == p.lastPosition && rot == p.lastRotation) return reresolve;
+        p.lastPosition = pos;
+        p.lastRotation = rot;
+        p.object->setWorldTransform(Pose(pos, rot));
+        if (!p.moved && !p.body) {
+            // First move of a static: from now on it pairs with still triggers.
+            p.moved = true;
+            const int group = p.trigger ? detail::kGroupTriggerMoving : detail::kGroupMovedStatic;
+            impl_->world.removeCollisionObject(p.object.get());
+            p.group = group;
+            impl_->world.addCollisionObject(p.object.get(), group, detail::CollisionMaskOf(group));
+            p.object->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            impl_->world.updateSingleAabb(p.object.get());
+        }
+    } else if (p.body && p.childIndex >= 0 && p.body->compound) {
+        Vector3 pos;
+        Quaternion rot;
+        ChildPose(*p.body, p, pos, rot);
+        if (pos == p.lastPosition && rot == p.lastRotation) return reresolve;
+        p.lastPosition = pos;
+        p.lastRotation = rot;
+        p.body->compound->updateChildTransform(p.childIndex, Pose(pos, rot), true);
+        if (p.body->inWorld) impl_->world.updateSingleAabb(p.body->rigid.get());
+    }
+    return reresolve;
+}
+
+void PhysicsWorld::CollectChanged(const TransformJournal& journal) {
+    Impl& m = *impl_;
+    m.syncBodies.clear();
+    m.syncColliders.clear();
+    const std::uint64_t epoch = ++m.syncEpoch;
+    for (std::uint64_t at = journalPosition_; at < journal.Head(); ++at) {
+        const Transform* changed = journal.At(at);
+        if (!changed) continue;
+        // A transform's change moves everything under it.
+        m.walk.clear();
+        m.walk.push_back(changed);
+        while (!m.walk.empty()) {
+            const Transform* t = m.walk.back();
+            m.walk.pop_back();
+            for (const Transform* child : t->Children()) m.walk.push_back(child);
+            const auto it = m.carried.find(t);
+            if (it == m.carried.end()) continue;
+            for (BodyProxy* b : it->second.bodies) {
+                if (b->syncMark == epoch) continue;
+                b->syncMark = epoch;
+                m.syncBodies.push_back(b);
+            }
+            for (ColliderProxy* p : it->second.colliders) {
+                if (p->syncMark == epoch) continue;
+                p->syncMark = epoch;
+                m.syncColliders.push_back(p);
+            }
+        }
+    }
+}
+
 void PhysicsWorld::SyncNow(bool full) {
     if (membershipDirty_) ResolveMembership();
     const bool moved = full || Transform::ChangeCount() != lastSyncCount_;
-    // Without a full pass only what changed since the last sync is read:
-    // everything else still matches what Bullet holds.
     const bool all = full || lastSyncCount_ == ~0ull;
     const std::uint64_t since = lastSyncCount_;
+    TransformJournal* journal = TransformJournal::Current();
     if (moved) {
-        // Bodies first: their children are placed relative to them.
-        for (auto& up : bodies_) {
-            BodyProxy& b = *up;
-            const Transform& t = b.body->GetTransform();
-            if (!all && !t.ChangedSince(since)) continue;
-            ++syncedBodies_;
-            const Vector3 pos = t.GetPosition();
-            const Quaternion rot = t.GetRotation();
-            if (pos == b.lastPosition && rot == b.lastRotation) continue;
-            b.lastPosition = pos;
-            b.lastRotation = rot;
-            btRigidBody& rb = *b.rigid;
-            rb.setWorldTransform(Pose(pos, rot));
-            // A kinematic body travels (Bullet derives its velocity); a
-            // dynamic one is placed.
-            if (!b.appliedKinematic) {
-                rb.setInterpolationWorldTransform(rb.getWorldTransform());
-                rb.activate(true);
-            }
-            if (b.inWorld) impl_->world.updateSingleAabb(&rb);
-        }
         bool reresolve = false;
-        for (auto& up : colliders_) {
-            ColliderProxy& p = *up;
-            Collider& c = *p.collider;
-            const Transform& t = c.GetTransform();
-            if (!all && !t.ChangedSince(since)) continue;
-            ++syncedColliders_;
-            if (t.GetParent() != p.lastParent) {
-                // It may belong to another body now (settled below); its pose
-                // is pushed here all the same, as it will not be read again
-                // until it moves.
-                p.lastParent = t.GetParent();
-                reresolve = true;
-            }
-            detail::ShapeKey key;
-            c.FillShapeKey(key);
-            key.trigger = c.isTrigger;
-            if (!(key == p.key) || t.GetLossyScale() != p.scale) {
-                // Shape fields or scale changed: build it again.
-                Detach(p);
-                Attach(p);
-                if (p.body) {
-                    if (p.body->compoundDirty) RebuildCompound(*p.body);
-                }
-                continue;
-            }
-            if (p.object) {
-                Vector3 pos;
-                Quaternion rot;
-                ShapeWorldPose(c, pos, rot);
-                if (pos == p.lastPosition && rot == p.lastRotation) continue;
-                p.lastPosition = pos;
-                p.lastRotation = rot;
-                p.object->setWorldTransform(Pose(pos, rot));
-                if (!p.moved && !p.body) {
-                    // First move of a static: from now on it pairs with still triggers.
-                    p.moved = true;
-                    const int group = p.trigger ? detail::kGroupTriggerMoving : detail::kGroupMovedStatic;
-                    impl_->world.removeCollisionObject(p.object.get());
-                    p.group = group;
-                    impl_->world.addCollisionObject(p.object.get(), group, detail::CollisionMaskOf(group));
-                    p.object->forceActivationState(DISABLE_DEACTIVATION);
-                } else {
-                    impl_->world.updateSingleAabb(p.object.get());
-                }
-            } else if (p.body && p.childIndex >= 0 && p.body->compound) {
-                Vector3 pos;
-                Quaternion rot;
-                ChildPose(*p.body, p, pos, rot);
-                if (pos == p.lastPosition && rot == p.lastRotation) continue;
-                p.lastPosition = pos;
-                p.lastRotation = rot;
-                p.body->compound->updateChildTransform(p.childIndex, Pose(pos, rot), true);
-                if (p.body->inWorld) impl_->world.updateSingleAabb(p.body->rigid.get());
-            }
+        if (!all && journal && journal == journal_ && journal->Holds(journalPosition_)) {
+            // What changed since the last sync, from the thread's journal:
+            // the cost follows the moves, not the size of the world.
+            CollectChanged(*journal);
+            for (BodyProxy* b : impl_->syncBodies) SyncBody(*b);  // bodies first: children are placed relative to them
+            for (ColliderProxy* p : impl_->syncColliders) reresolve |= SyncCollider(*p);
+        } else {
+            // Without a journal position (first sync, a full pass, a journal
+            // that moved on too far): every proxy, skipping those whose
+            // transform chain did not change.
+            for (auto& up : bodies_)
+                if (all || up->body->GetTransform().ChangedSince(since)) SyncBody(*up);
+            for (auto& up : colliders_)
+                if (all || up->collider->GetTransform().ChangedSince(since)) reresolve |= SyncCollider(*up);
         }
         if (reresolve) ResolveMembership();
     }
     lastSyncCount_ = Transform::ChangeCount();
+    journal_ = journal;
+    if (journal) journalPosition_ = journal->Head();
 }
 
 // ---------------------------------------------------------------- body state
@@ -528,6 +594,8 @@ Quaternion PhysicsWorld::BodyRotation(const PhysicsBody& body) {
     if (!b || !b->rigid) return body.GetTransform().GetRotation();
     return glm::normalize(FromBt(b->rigid->getWorldTransform().getRotation()));
 }
+
+std::uint64_t PhysicsWorld::SteppedPairCountForTests() const { return impl_->dispatcher.testedPairs; }
 
 bool PhysicsWorld::BodySleeping(const PhysicsBody& body) const {
     const BodyProxy* b = body.proxy_;

@@ -71,9 +71,10 @@ public:
 
     // Brings Bullet up to date with the scene when anything changed; cheap
     // when nothing did. Queries call it first. Only colliders and bodies whose
-    // own transform or a parent's changed since the last sync are read again,
-    // so a query after one object moved costs a walk up each collider's parent
-    // chain, not a pose computation per collider.
+    // own transform or a parent's changed since the last sync are read again;
+    // they are found from the transform journal (Transform.h), so a query after
+    // one object moved costs what that object carries, whatever the size of
+    // the world.
     void Sync() {
         if (membershipDirty_ || Transform::ChangeCount() != lastSyncCount_) SyncNow(false);
     }
@@ -83,6 +84,10 @@ public:
     // Colliders and bodies read again by syncs so far (cumulative; tests, diagnostics).
     std::uint64_t SyncedColliderCountForTests() const { return syncedColliders_; }
     std::uint64_t SyncedBodyCountForTests() const { return syncedBodies_; }
+    // Touching pairs given a shape test by the steps so far (cumulative; tests, diagnostics).
+    std::uint64_t SteppedPairCountForTests() const;
+    // Candidates of overlap queries that went on to a shape test (cumulative; tests, diagnostics).
+    std::uint64_t OverlapShapeTestCountForTests() const { return overlapShapeTests_; }
 
     // --- queries (see Physics.h)
     bool Raycast(const Vector3& origin, const Vector3& direction, RayHit& hit, float maxDistance,
@@ -95,6 +100,8 @@ public:
                               TriggerQuery triggers, bool firstOnly);
     std::size_t OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                            std::vector<Collider*>* results, LayerMask mask, TriggerQuery triggers);
+    std::size_t CollidersInBounds(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                                  LayerMask mask, TriggerQuery triggers);
 
     // --- used by Collider and PhysicsBody
     void Register(Collider& collider);
@@ -113,6 +120,9 @@ public:
 private:
     explicit PhysicsWorld(Engine& engine);
     void SyncNow(bool full);
+    void SyncBody(detail::BodyProxy& b);
+    bool SyncCollider(detail::ColliderProxy& p);  // true: its parent changed
+    void CollectChanged(const TransformJournal& journal);
     void ResolveMembership();
     void Attach(detail::ColliderProxy& p);
     void Detach(detail::ColliderProxy& p);
@@ -147,8 +157,12 @@ private:
     bool queriesHitTriggers_ = true;
     bool membershipDirty_ = false;
     std::uint64_t lastSyncCount_ = ~0ull;  // ~0: never synced
+    // Where the last sync left the thread's transform journal.
+    const TransformJournal* journal_ = nullptr;
+    std::uint64_t journalPosition_ = 0;
     std::uint64_t syncedColliders_ = 0;
     std::uint64_t syncedBodies_ = 0;
+    std::uint64_t overlapShapeTests_ = 0;
     std::uint32_t ignoreLayers_[32] = {};
 };
 

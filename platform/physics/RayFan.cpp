@@ -33,7 +33,8 @@ int RayFan::Cast(const Vector3& origin, float firstHeading, float step, int rayC
                  TriggerQuery triggers) {
     if (!(length > 0.0f) || !std::isfinite(length))
         return CastEachRay(origin, firstHeading, step, rayCount, length, mask, triggers);
-    Physics::OverlapSphere(origin, length, nearby_, mask, triggers);
+    // Candidates from the bounds alone: every ray is tested against them below.
+    Physics::CollidersInBounds(origin, Vector3(length), nearby_, mask, triggers);
     obstacles_.clear();
     for (Collider* c : nearby_) {
         const Transform& t = c->GetTransform();

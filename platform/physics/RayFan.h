@@ -8,7 +8,8 @@
 //
 // Headings are compass degrees (heading a points along (sin a, 0, cos a)).
 //
-// Cast gathers the obstacles within reach with one overlap query and tests
+// Cast gathers the obstacles within reach from the physics bounds (no shape
+// tests) and tests
 // every ray against those boxes and spheres directly, which is several times
 // cheaper than a physics ray per ray; with any other shape within reach it
 // casts each ray through the physics world (CastEachRay) instead. Both give

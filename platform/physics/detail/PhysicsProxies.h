@@ -56,6 +56,7 @@ struct ColliderProxy {
     Vector3 lastPosition{0.0f};
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     const Transform* lastParent = nullptr;
+    std::uint64_t syncMark = 0;  // the sync that last listed it (journal syncs)
 };
 
 struct BodyProxy {
@@ -79,6 +80,7 @@ struct BodyProxy {
     Vector3 lastPosition{0.0f};
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 preStepVelocity{0.0f};
+    std::uint64_t syncMark = 0;  // the sync that last listed it (journal syncs)
 };
 
 }  // namespace platform::detail

@@ -3,6 +3,7 @@
 // Bullet object back to its collider or body, and the world's Bullet state and
 // per-step scratch lists. Included only by the physics world's own sources.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -104,8 +105,24 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Counts the pairs that go on to a shape test in a step (tests,
+    // diagnostics): a pair of which neither side is awake is not one.
+    struct CountingDispatcher final : btCollisionDispatcher {
+        explicit CountingDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {
+            setNearCallback(&CountingDispatcher::Near);
+        }
+        static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+            auto& self = static_cast<CountingDispatcher&>(d);
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (self.needsCollision(a, b)) ++self.testedPairs;
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        }
+        std::uint64_t testedPairs = 0;
+    };
+
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    CountingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -117,6 +134,19 @@ struct PhysicsWorld::Impl {
     std::vector<PendingExit> pendingExits, deliveringExits;
     std::vector<btCollisionObject*> candidates;
     Collision collision;
+
+    // The bodies and colliders on each transform that has any, so a sync can
+    // go from the transforms that changed to what they carry.
+    struct Carried {
+        std::vector<detail::BodyProxy*> bodies;
+        std::vector<detail::ColliderProxy*> colliders;
+    };
+    std::unordered_map<const Transform*, Carried> carried;
+    // Scratch of a journal sync.
+    std::vector<detail::BodyProxy*> syncBodies;
+    std::vector<detail::ColliderProxy*> syncColliders;
+    std::vector<const Transform*> walk;
+    std::uint64_t syncEpoch = 0;
 
     static bool Less(std::int64_t a1, std::int64_t b1, std::int64_t a2, std::int64_t b2) {
         return a1 != a2 ? a1 < a2 : b1 < b2;

@@ -81,6 +81,26 @@ TEST_F(Locomotion, TheRunButtonTogglesBetweenRunningAndWalking) {
     EXPECT_NEAR(p.Forward(), 1.0f, 0.01f);
 }
 
+TEST_F(Locomotion, TheCrouchButtonTogglesTheCrouchFlagThatLocomotionWritesToTheAnimator) {
+    Player p = Load();
+    world().Frame();
+    EXPECT_FALSE(p.animator->GetBool("Crouch"));
+    Input::PressButton("Crouch");
+    world().Frame();
+    EXPECT_TRUE(p.input->m_Crouch);
+    EXPECT_TRUE(p.animator->GetBool("Crouch"));
+    world().Frames(30);
+    EXPECT_TRUE(p.animator->GetBool("Crouch")) << "held until pressed again";
+    p.input->CanControl = false;
+    Input::PressButton("Crouch");
+    world().Frame();
+    EXPECT_TRUE(p.input->m_Crouch) << "ignored while control is off";
+    p.input->CanControl = true;
+    Input::PressButton("Crouch");
+    world().Frame();
+    EXPECT_FALSE(p.animator->GetBool("Crouch"));
+}
+
 TEST_F(Locomotion, MovementFollowsTheCameraOnTheGroundPlane) {
     // A camera looking down and to the east: the stick's forward is +x.
     Player p = Load(R"({"ControllerInputManager": {"m_Cam": "Cam"}})",

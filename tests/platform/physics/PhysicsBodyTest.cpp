@@ -30,6 +30,33 @@ TEST(PhysicsBodies, AFallingBodyLandsOnTheFloorAndComesToRest) {
     EXPECT_LT(Angle(crate.GetTransform().GetRotation(), kQuaternionIdentity), 1.0f) << "lands flat";
 }
 
+TEST(PhysicsBodies, ASettledBodySleepsAndCostsNoPairTestsUntilSomethingWakesIt) {
+    testsupport::TestWorld world(50.0);
+    Box("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+    Box("Wall", Vector3(3, 1, 0), Vector3(0.2f, 2, 4));  // still, not touched
+    SceneObject& crate = Box("Crate", Vector3(0, 1, 0), Vector3(1));
+    auto& body = crate.AddComponent<PhysicsBody>();
+    PhysicsWorld& physics = PhysicsWorld::Of(world.engine());
+    world.Frame();
+    EXPECT_FALSE(body.IsSleeping());
+    world.Seconds(4.0);
+    ASSERT_TRUE(body.IsSleeping()) << "resting on a still floor, it falls asleep";
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.03f);
+
+    const std::uint64_t asleep = physics.SteppedPairCountForTests();
+    world.Frames(50);
+    EXPECT_EQ(physics.SteppedPairCountForTests(), asleep) << "no pair is tested while it sleeps";
+    EXPECT_TRUE(body.IsSleeping());
+
+    // A push wakes it: it moves and its pair with the floor is tested again.
+    body.AddForce(Vector3(200, 0, 0), ForceMode::Impulse);
+    world.Frames(5);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_GT(physics.SteppedPairCountForTests(), asleep);
+    EXPECT_GT(crate.GetTransform().GetPosition().x, 0.2f);
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.05f) << "still on the floor";
+}
+
 TEST(PhysicsBodies, UseGravityOffFloatsAndSetVelocityCarriesOn) {
     testsupport::TestWorld world(50.0);
     SceneObject& ball = Ball("Ball", Vector3(0, 5, 0), 0.5f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "PhysicsTestHelpers.h"
@@ -279,6 +280,111 @@ TEST(PhysicsQueries, HitsOnABodyNameItsChildColliderAndTheBodyTransform) {
     const auto found = Physics::OverlapSphere(Vector3(1, 0, 0), 1.2f);
     EXPECT_EQ(found.size(), 2u) << "both children of the body";
     EXPECT_EQ(Physics::OverlapSphere(Vector3(1, 0, 0), 1.2f, LayerMask(1u << kWallLayer)).size(), 1u);
+}
+
+TEST(PhysicsQueries, AnOverlapShapeTestsOnlyTheBodiesWithAColliderItCanReport) {
+    testsupport::TestWorld world;
+    constexpr int kEnemyLayer = 9, kPlayerLayer = 8;
+    // A ring of guards (bodies on the enemy layer, one with a hand on the wall
+    // layer) around one player body; every body's box reaches into the query.
+    std::vector<SceneObject*> guards;
+    for (int i = 0; i < 12; ++i) {
+        auto& g = SceneObject::Create("Guard");
+        g.SetLayer(kEnemyLayer);
+        g.AddComponent<PhysicsBody>().kinematic = true;
+        g.AddComponent<SphereCollider>().radius = 0.3f;
+        const float a = static_cast<float>(i) * 0.5236f;
+        g.GetTransform().SetPosition(Vector3(std::cos(a) * 2.0f, 0, std::sin(a) * 2.0f));
+        guards.push_back(&g);
+    }
+    SceneObject& hand = Box("Hand", Vector3(0), Vector3(0.2f), kWallLayer);
+    hand.GetTransform().SetParent(&guards[0]->GetTransform(), false);
+    auto& player = SceneObject::Create("Player");
+    player.SetLayer(kPlayerLayer);
+    player.AddComponent<PhysicsBody>().kinematic = true;
+    player.AddComponent<SphereCollider>().radius = 0.3f;
+    PhysicsWorld& physics = PhysicsWorld::Of(world.engine());
+
+    struct Case {
+        std::uint32_t mask;
+        std::size_t found;
+        std::uint64_t shapeTests;
+    };
+    for (const Case& c : {Case{1u << kPlayerLayer, 1, 1}, Case{1u << kEnemyLayer, 12, 12},
+                          Case{1u << kWallLayer, 1, 1}, Case{(1u << kPlayerLayer) | (1u << kEnemyLayer), 13, 13},
+                          Case{1u << 4, 0, 0}}) {
+        const std::uint64_t before = physics.OverlapShapeTestCountForTests();
+        EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(c.mask)).size(), c.found) << "mask " << c.mask;
+        EXPECT_EQ(physics.OverlapShapeTestCountForTests() - before, c.shapeTests) << "mask " << c.mask;
+    }
+    // A body whose collider changes layer is found on its new layer at once.
+    player.SetLayer(kEnemyLayer);
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kPlayerLayer)).empty());
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kEnemyLayer)).size(), 13u);
+    // Rays keep the same rule: a mask without the guard's layer passes through it.
+    RayHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit, 10.0f, LayerMask(1u << kPlayerLayer)));
+    ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 0), Vector3(0, -1, 0), hit, 10.0f, LayerMask(1u << kEnemyLayer)));
+    EXPECT_EQ(&hit.collider->GetSceneObject(), guards[0]);
+}
+
+TEST(PhysicsQueries, CollidersInBoundsListsWhatTheBoundsReachByLayerAndTriggerWithoutShapeTests) {
+    testsupport::TestWorld world;
+    constexpr int kEnemyLayer = 9;
+    SceneObject& near = Box("Near", Vector3(2, 0, 0), Vector3(1), kWallLayer);
+    // A thin wall across the box's corner: its bounds overlap, its shape does not touch a sphere of radius 3.
+    SceneObject& corner = Box("Corner", Vector3(2.9f, 0, 2.9f), Vector3(0.1f), kWallLayer);
+    Box("Far", Vector3(10, 0, 0), Vector3(1), kWallLayer);
+    SceneObject& zone = Box("Zone", Vector3(-2, 0, 0), Vector3(1), kWallLayer, true);
+    SceneObject& guard = Box("Guard", Vector3(0, 0, -2), Vector3(0.5f), kEnemyLayer);
+    guard.AddComponent<PhysicsBody>().kinematic = true;
+    PhysicsWorld& physics = PhysicsWorld::Of(world.engine());
+    auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (const Collider* c : found) out.push_back(c->GetSceneObject().GetName());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    std::vector<Collider*> found;
+    const std::uint64_t shapeTests = physics.OverlapShapeTestCountForTests();
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer));
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Near", "Zone"}));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer), TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Near"}));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask((1u << kWallLayer) | (1u << kEnemyLayer)),
+                               TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner", "Guard", "Near"})) << "a body's collider on the mask";
+    EXPECT_EQ(physics.OverlapShapeTestCountForTests(), shapeTests) << "bounds only";
+    // The sphere overlap tests the shapes: the corner wall is outside it.
+    EXPECT_EQ(names(Physics::OverlapSphere(Vector3(0), 3.0f, LayerMask(1u << kWallLayer), TriggerQuery::Ignore)),
+              (std::vector<std::string>{"Near"}));
+    // Moves made since are seen.
+    near.GetTransform().SetPosition(Vector3(20, 0, 0));
+    Physics::CollidersInBounds(Vector3(0), Vector3(3), found, LayerMask(1u << kWallLayer), TriggerQuery::Ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Corner"}));
+    (void)zone;
+}
+
+TEST(PhysicsQueries, OverlapsReportShapesThatTouchNotShapesThatAreMerelyClose) {
+    testsupport::TestWorld world;
+    struct Case {
+        float radius;  // of the query sphere (and half the query box)
+        float size;    // of the box collider
+        float reach;   // how far the query's surface reaches past the box (negative: short of it)
+    };
+    for (const Case& c : {Case{3.0f, 0.1f, -1.0f}, Case{3.0f, 0.1f, -0.2f}, Case{1.0f, 1.0f, -0.5f},
+                          Case{1.0f, 1.0f, -0.05f}, Case{3.0f, 0.1f, 0.05f}, Case{1.0f, 1.0f, 0.3f}}) {
+        SceneObject& box = Box("Box", Vector3(0), Vector3(c.size), kWallLayer);
+        // Along the box's diagonal in the ground plane, where the sphere reaches its corner edge.
+        const float d = (c.size * 0.5f + c.radius - c.reach) / std::sqrt(2.0f) + c.size * 0.5f * (1.0f - 1.0f / std::sqrt(2.0f));
+        const Vector3 centre(d, 0, d);
+        const float gap = glm::length(Vector3(d - c.size * 0.5f, 0, d - c.size * 0.5f)) - c.radius;
+        const bool touches = gap < 0.0f;
+        EXPECT_EQ(Physics::OverlapSphere(centre, c.radius).size(), touches ? 1u : 0u) << "gap " << gap;
+        EXPECT_EQ(Physics::CheckSphere(centre, c.radius), touches) << "gap " << gap;
+        DestroyImmediate(&box);
+    }
 }
 
 TEST(PhysicsQueries, ColliderBoundsAndClosestPoints) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "PhysicsTestHelpers.h"
 #include "platform/core/Engine.h"
@@ -131,6 +132,60 @@ TEST(PhysicsSync, ReparentingWithoutKeepingTheWorldPoseMovesTheCollider) {
 
     box.GetTransform().SetParent(&holder.GetTransform(), false);  // now at the holder's place
     EXPECT_EQ(DownAt(10.0f, 0.0f), collider);
+    EXPECT_EQ(DownAt(0.0f, 0.0f), nullptr);
+}
+
+TEST(PhysicsSync, MoreChangesThanTheJournalHoldsAreAllSeen) {
+    testsupport::TestWorld world;
+    MakeCrowd();
+    SceneObject& mover = Box("Mover", Vector3(0.0f, 0.0f, 10.0f), Vector3(1.0f));
+    ASSERT_NE(DownAt(0.0f, 10.0f), nullptr);
+    // The mover goes first, then so many other transforms change that its
+    // change falls out of the journal before the next query.
+    mover.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 30.0f));
+    SceneObject& busy = SceneObject::Create("Busy");
+    std::vector<SceneObject*> others;
+    for (int i = 0; i < 64; ++i) {
+        others.push_back(&SceneObject::Create("Other"));
+        others.back()->GetTransform().SetParent(&busy.GetTransform());
+    }
+    for (std::uint64_t n = 0; n <= TransformJournal::kCapacity / 64; ++n)
+        for (SceneObject* o : others) o->GetTransform().SetLocalPosition(Vector3(static_cast<float>(n), 0.0f, 0.0f));
+    EXPECT_EQ(DownAt(0.0f, 30.0f), mover.GetComponent<BoxCollider>());
+    EXPECT_EQ(DownAt(0.0f, 10.0f), nullptr);
+    EXPECT_NE(DownAt(6.0f, 0.0f), nullptr);
+}
+
+TEST(PhysicsSync, AnObjectDestroyedAfterItsMoveLeavesTheOthersMovesIntact) {
+    testsupport::TestWorld world;
+    SceneObject& gone = Box("Gone", Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f));
+    SceneObject& stays = Box("Stays", Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f));
+    ASSERT_NE(DownAt(0.0f, 0.0f), nullptr);
+    gone.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    stays.GetTransform().SetPosition(Vector3(5.0f, 0.0f, 10.0f));
+    DestroyImmediate(&gone);
+    EXPECT_EQ(DownAt(0.0f, 10.0f), nullptr);
+    EXPECT_EQ(DownAt(5.0f, 10.0f), stays.GetComponent<BoxCollider>());
+}
+
+TEST(PhysicsSync, TwoEnginesOnOneThreadEachSeeTheirOwnMoves) {
+    testsupport::TestWorld first;
+    SceneObject& a = Box("A", Vector3(0.0f), Vector3(1.0f));
+    ASSERT_EQ(DownAt(0.0f, 0.0f), a.GetComponent<BoxCollider>());
+    const Collider* inSecond = nullptr;
+    SceneObject* b = nullptr;
+    {
+        testsupport::TestWorld second;  // current while it lives
+        b = &Box("B", Vector3(0.0f), Vector3(1.0f));
+        inSecond = b->GetComponent<BoxCollider>();
+        ASSERT_EQ(DownAt(0.0f, 0.0f), inSecond);
+        b->GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+        EXPECT_EQ(DownAt(0.0f, 10.0f), inSecond);
+        // A move in the first engine while the second one syncs.
+        a.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 20.0f));
+        EXPECT_EQ(DownAt(0.0f, 20.0f), nullptr);
+    }
+    EXPECT_EQ(DownAt(0.0f, 20.0f), a.GetComponent<BoxCollider>()) << "the first engine's world saw its move";
     EXPECT_EQ(DownAt(0.0f, 0.0f), nullptr);
 }
 
