@@ -58,6 +58,9 @@ void FieldOfView::Update() {
 }
 
 void FieldOfView::FindVisibleTargets() {
+    // A dead guard (a takedown's victim lies where he fell) sees nothing:
+    // a sighting would cross-fade him from the ground into a scream.
+    if (const CharacterHealth* health = characterHealth.Get(); health && health->IsDead) return;
     const platform::Transform& tr = GetTransform();
     const platform::Vector3 origin = tr.GetPosition();
     const platform::Vector3 forward = tr.Forward();

@@ -65,6 +65,23 @@ TEST(VisionCone, FirstSightingScreamsOnceAndDetectionNeverClears) {
     EXPECT_FALSE(InOrEntering("Guard", "Scream"));
 }
 
+// A guard on the ground (taken down or killed) does not look up when the
+// player walks into his sector.
+TEST(VisionCone, ADeadGuardSeesNothing) {
+    testsupport::TestWorld world;
+    world.Load(Scene(RootObject() + "," + PlayerObject("[0, 0, -6]") + "," + StandingGuard()));
+    world.Frames(2);
+    auto* fov = On<game::FieldOfView>("Guard");
+    ASSERT_NE(fov, nullptr);
+    ASSERT_NE(fov->characterHealth.Get(), nullptr);
+    fov->characterHealth.Get()->IsDead = true;
+    On<platform::Animator>("Player")->GetTransform().SetPosition({0, 0, 6});
+    world.Frames(5);
+    EXPECT_FALSE(fov->Detect);
+    EXPECT_FALSE(fov->Scream);
+    EXPECT_FALSE(InOrEntering("Guard", "Scream"));
+}
+
 TEST(VisionCone, ConeMeshHasOneVertexPerRayPlusTheOriginAndHidesOnDetection) {
     testsupport::TestWorld world;
     world.Load(Scene(RootObject() + "," + PlayerObject("[0, 0, -8]") + "," + StandingGuard() + "," + WallAt(4, 3)));
