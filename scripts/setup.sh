@@ -12,6 +12,7 @@ libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libfmt-dev
 libstb-dev libfribidi-dev libcli11-dev
 libharfbuzz-dev libfreetype-dev fonts-noto-core
 libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
+ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 "
 
 missing=""
