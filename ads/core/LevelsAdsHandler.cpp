@@ -55,8 +55,16 @@ platform::Routine LevelsAdsHandler::AdsLoadCheck() {
     platform::UiRect* content = scroll ? scroll->content.Get() : nullptr;
     if (!content) co_return;
     platform::Transform& self = GetTransform();
+    // SiblingIndex counts the entries before this one once the level ads
+    // created before it had left the list; the ones of them already back go
+    // before it too, so the list ends in its authored order whichever ad
+    // becomes ready first.
+    int position = SiblingIndex;
+    for (platform::Transform* sibling : content->GetTransform().Children())
+        if (const auto* other = sibling->GetSceneObject().GetComponent<LevelsAdsHandler>())
+            if (other != this && other->InhouseIndex >= 0 && other->InhouseIndex < InhouseIndex) ++position;
     self.SetParent(&content->GetTransform(), false);
-    self.SetSiblingIndex(SiblingIndex);
+    self.SetSiblingIndex(position);
     self.SetLocalScale({1.0f, 1.0f, 1.0f});
 }
 

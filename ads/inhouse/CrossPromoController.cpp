@@ -55,7 +55,9 @@ platform::Animator* PictureAnimator(platform::Image* promoImage) {
 
 std::string CutTitle(const std::string& name) {
     if (name.size() <= kMaxTitleChars) return name;
-    return name.substr(0, kMaxTitleChars) + "...";
+    std::string cut(name, 0, kMaxTitleChars);
+    cut.append("...");
+    return cut;
 }
 
 }  // namespace
