@@ -26,8 +26,21 @@ Result<std::shared_ptr<const DecodedImage>> DecodeImage(std::span<const std::uin
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels))
-        return MakeError("not a PNG or JPEG picture");
+    // A PNG states its size in its first chunk: check it against the caps
+    // before the reader sees it (the reader's own refusal of a huge header
+    // would only say "unknown image type").
+    static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+        auto be = [&](std::size_t at) {
+            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                   (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        };
+        const std::uint32_t w = be(16), h = be(20);
+        if (w > static_cast<std::uint32_t>(limits.maxSide) || h > static_cast<std::uint32_t>(limits.maxSide))
+            return MakeError("the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                             " pixels, above the limit of " + std::to_string(limits.maxSide) + " per side");
+    }
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return MakeError("not a PNG or JPEG picture");
     if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide)
         return MakeError("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                          " pixels, above the limit of " + std::to_string(limits.maxSide) + " per side");

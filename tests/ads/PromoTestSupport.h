@@ -182,9 +182,11 @@ struct PromoWorld {
         return found;
     }
 
+    // Declared first so it stops last: the world's HTTP client closes its
+    // kept-alive connections before the server waits for them.
+    tavrel_test::TestHttpServer server;
     adstest::AdsWorld w;
     adstest::Framework framework;
-    tavrel_test::TestHttpServer server;
 };
 
 }  // namespace promotest
