@@ -204,14 +204,19 @@ platform::Routine CrossPromoController::CachedDescriptorRoutine() {
 }
 
 platform::Routine CrossPromoController::DownloadRoutine() {
-    if (!platform::IsDownloadableAddress(DescriptorUrl, AllowFileAddresses)) {
+    const std::string address = Utils::ResolvePromoAddress(DescriptorUrl);
+    if (address.empty() && !DescriptorUrl.empty()) {
+        platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(DescriptorUrl));
+        co_return;
+    }
+    if (!Utils::IsFetchable(address)) {
         platform::Log::Error("CrossPromo: descriptor address refused: " + platform::Echo(DescriptorUrl));
         co_return;
     }
     platform::HttpRequestOptions options;
     options.maxBodyBytes = static_cast<std::size_t>(std::max(MaxDescriptorBytes, 1));
     options.timeoutSeconds = DownloadTimeout;
-    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(DescriptorUrl, options);
+    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(address, options);
     co_await request;
     if (request->Result() != platform::HttpResult::Success) {
         SayError("CrossPromo: WWW error: " + request->Error());
@@ -246,7 +251,7 @@ platform::Routine CrossPromoController::DownloadPicture(int index, bool& stored)
     stored = false;
     const AppItem item = descriptor.Items[static_cast<std::size_t>(index)];
     if (!AcceptEntry(item)) co_return;
-    if (!platform::IsDownloadableAddress(item.IconUrl, AllowFileAddresses)) {
+    if (!Utils::IsFetchable(item.IconUrl)) {
         platform::Log::Error("CrossPromo: picture address refused: " + platform::Echo(item.IconUrl));
         co_return;
     }
@@ -257,7 +262,7 @@ platform::Routine CrossPromoController::DownloadPicture(int index, bool& stored)
     platform::FileDownloadOptions options;
     options.maxBytes = static_cast<std::size_t>(std::max(MaxPictureBytes, 1));
     options.timeoutSeconds = DownloadTimeout;
-    options.allowFileScheme = AllowFileAddresses;
+    options.allowFileScheme = true;  // IsFetchable decided
     std::shared_ptr<platform::FileDownload> download = platform::FileDownload::Start(item.IconUrl, staging, options);
     co_await download;
     if (!download->Succeeded()) {
@@ -559,6 +564,10 @@ void CrossPromoController::Describe(platform::TypeBuilder<CrossPromoController>&
     t.Field("MaxDescriptorBytes", &CrossPromoController::MaxDescriptorBytes);
     t.Field("MaxPictureBytes", &CrossPromoController::MaxPictureBytes);
     t.Field("DownloadTimeout", &CrossPromoController::DownloadTimeout);
+    // Run-time state, listed so runs can follow it (--watch).
+    t.Field("IsShowing", &CrossPromoController::IsShowing);
+    t.Field("LastIndex", &CrossPromoController::LastIndex);
+    t.Field("SelectedIndex", &CrossPromoController::SelectedIndex);
     t.Method("FetchInhouseData", &CrossPromoController::FetchInhouseData);
     t.Method("ShowAd", &CrossPromoController::ShowAd);
     t.Method("HideInhouseAd", &CrossPromoController::HideInhouseAd);

@@ -75,6 +75,9 @@ public:
     // file:// descriptor, picture and video addresses are accepted in this
     // run (a local sample set); off by default.
     static inline platform::PerEngine<bool, "CrossPromoController::AllowFileAddresses"> AllowFileAddresses;
+    // The run's local promotion set (an absolute folder; "" = none), which
+    // "{promo}/..." addresses name and file:// addresses must stay inside.
+    static inline platform::PerEngine<std::string, "CrossPromoController::PromoFolder"> PromoFolder;
 
     // --- operations
     void FetchInhouseData();

@@ -19,7 +19,10 @@ namespace ads {
 
 void IH_VideoAdsManager::Awake() { Accessor::Register(_Instance, this); }
 
-void IH_VideoAdsManager::Start() { StartRoutine(StartGate()); }
+void IH_VideoAdsManager::Start() {
+    StartRoutine(StartGate());
+    if (FetchOnStart) FetchVideos();
+}
 
 platform::Routine IH_VideoAdsManager::StartGate() {
     if (AddIds::JsonLink.Get().empty()) {
@@ -43,15 +46,19 @@ platform::Routine IH_VideoAdsManager::StartGate() {
 void IH_VideoAdsManager::FetchVideos() { StartRoutine(VideoFetch()); }
 
 platform::Routine IH_VideoAdsManager::VideoFetch() {
-    const bool allowFile = CrossPromoController::AllowFileAddresses;
-    if (!platform::IsDownloadableAddress(DescriptorUrl, allowFile)) {
+    const std::string address = Utils::ResolvePromoAddress(DescriptorUrl);
+    if (address.empty() && !DescriptorUrl.empty()) {
+        platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(DescriptorUrl));
+        co_return;
+    }
+    if (!Utils::IsFetchable(address)) {
         platform::Log::Error("CrossPromo: video descriptor address refused: " + platform::Echo(DescriptorUrl));
         co_return;
     }
     platform::HttpRequestOptions options;
     options.maxBodyBytes = static_cast<std::size_t>(std::max(MaxDescriptorBytes, 1));
     options.timeoutSeconds = DownloadTimeout;
-    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(DescriptorUrl, options);
+    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(address, options);
     co_await request;
     if (request->Result() != platform::HttpResult::Success) {
         platform::Log::Error("CrossPromo: WWW error: " + request->Error());
@@ -73,15 +80,14 @@ platform::Routine IH_VideoAdsManager::DownloadVideo(int index, bool& stored) {
     stored = false;
     if (static_cast<std::size_t>(index) >= Apps.size()) co_return;
     const std::string url = Apps[static_cast<std::size_t>(index)].IconUrl;
-    const bool allowFile = CrossPromoController::AllowFileAddresses;
-    if (!platform::IsDownloadableAddress(url, allowFile)) {
+    if (!Utils::IsFetchable(url)) {
         platform::Log::Error("CrossPromo: video address refused: " + platform::Echo(url));
         co_return;
     }
     platform::FileDownloadOptions options;
     options.maxBytes = static_cast<std::size_t>(std::max(MaxVideoBytes, 1));
     options.timeoutSeconds = DownloadTimeout;
-    options.allowFileScheme = allowFile;
+    options.allowFileScheme = true;  // IsFetchable decided
     const std::string path = Utils::GetVideoPath(index);
     std::shared_ptr<platform::FileDownload> download = platform::FileDownload::Start(url, path, options);
     co_await download;
@@ -103,6 +109,7 @@ void IH_VideoAdsManager::OnAppQuit() {
 
 void IH_VideoAdsManager::Describe(platform::TypeBuilder<IH_VideoAdsManager>& t) {
     t.Field("DescriptorUrl", &IH_VideoAdsManager::DescriptorUrl);
+    t.Field("FetchOnStart", &IH_VideoAdsManager::FetchOnStart);
     t.Field("Apps", &IH_VideoAdsManager::Apps);
     t.Field("MaxDescriptorBytes", &IH_VideoAdsManager::MaxDescriptorBytes);
     t.Field("MaxVideoBytes", &IH_VideoAdsManager::MaxVideoBytes);

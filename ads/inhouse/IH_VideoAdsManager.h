@@ -23,6 +23,8 @@ namespace ads {
 class IH_VideoAdsManager : public platform::Component {
 public:
     std::string DescriptorUrl;
+    // Start FetchVideos() when the component first runs (instead of a scene event).
+    bool FetchOnStart = false;
     std::vector<AppItem> Apps;
     std::vector<std::string> downloadedFiles;
     std::string parsedjson;

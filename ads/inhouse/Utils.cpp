@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "ads/inhouse/CrossPromoController.h"
 #include "platform/core/Log.h"
+#include "platform/net/FileDownload.h"
 #include "platform/storage/DataPath.h"
 
 namespace ads {
@@ -25,6 +27,24 @@ std::string Utils::GetImagePath(InHouse type, std::string_view id) {
 
 std::string Utils::GetVideoPath(int index) {
     return platform::DataPath::PersistentDataPath() + "/tempVideo" + std::to_string(index) + ".mp4";
+}
+
+bool Utils::IsFetchable(std::string_view url) {
+    if (platform::IsDownloadableAddress(url)) return true;
+    if (!CrossPromoController::AllowFileAddresses || !platform::IsDownloadableAddress(url, true)) return false;
+    const std::string& folder = CrossPromoController::PromoFolder.Get();
+    if (folder.empty() || folder.front() != '/') return false;
+    const std::string prefix = "file://" + folder + "/";
+    return url.starts_with(prefix) && url.find("..") == std::string_view::npos &&
+           url.find('%') == std::string_view::npos;
+}
+
+std::string Utils::ResolvePromoAddress(const std::string& url) {
+    constexpr std::string_view kToken = "{promo}/";
+    if (!url.starts_with(kToken)) return url;
+    const std::string& folder = CrossPromoController::PromoFolder.Get();
+    if (folder.empty()) return {};
+    return "file://" + folder + "/" + url.substr(kToken.size());
 }
 
 platform::ImageLimits Utils::PictureLimits() {

@@ -24,6 +24,15 @@ public:
     static std::string GetImagePath(InHouse type, std::string_view id);
     static std::string GetVideoPath(int index);
 
+    // Outside addresses a slot may fetch: http(s), and file:// only when the
+    // run allows it (CrossPromoController::AllowFileAddresses) and only inside
+    // the run's promotion folder. Logs nothing.
+    static bool IsFetchable(std::string_view url);
+    // "{promo}/name" stands for the run's local promotion set:
+    // file://<promotion folder>/name. Other addresses come back unchanged;
+    // "" when the run has no promotion folder.
+    static std::string ResolvePromoAddress(const std::string& url);
+
     // The picture limits of the cache.
     static platform::ImageLimits PictureLimits();
     // Decodes the picture at `filePath`. Missing: null, quietly. Present but
