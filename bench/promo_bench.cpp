@@ -2,7 +2,8 @@
 // playing, with frame decoding into a render target and headless (time kept,
 // no decoding); and a frame of a slot that shows a picture and waits for its
 // rotation. Heap allocations per frame come from the benchmark binary's
-// global operator new (bench/alloc_counter.cpp).
+// global operator new (bench/alloc_counter.cpp): they cover our code, not
+// FFmpeg's own buffers, which it takes with malloc (packets, frames).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

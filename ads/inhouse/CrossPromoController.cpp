@@ -163,11 +163,14 @@ void CrossPromoController::Start() {
 }
 
 void CrossPromoController::OnDisable() {
-    if (m_VideoPlayer && m_VideoPlayer->IsPlaying()) m_VideoPlayer->Stop();
+    if (platform::VideoPlayer* player = m_VideoPlayer.Get(); player && player->IsPlaying()) player->Stop();
 }
 
 void CrossPromoController::OnDestroy() {
-    if (preparedPlayer_ && preparedToken_) preparedPlayer_->prepared.Remove(preparedToken_);
+    if (platform::VideoPlayer* player = preparedPlayer_.Get()) {
+        if (preparedToken_) player->prepared.Remove(preparedToken_);
+        if (errorToken_) player->errorReceived.Remove(errorToken_);
+    }
     preparedPlayer_ = nullptr;
     if (inHouse == InHouse::LevelAd && renderTexture) {
         renderTexture->Release();
@@ -198,8 +201,22 @@ platform::Routine CrossPromoController::CachedDescriptorRoutine() {
         co_return;
     }
     descriptor = ParseResponse(text);
-    for (const AppItem& item : descriptor.Items)
-        if (AcceptEntry(item) && !isAppInstalled(item.Id)) AddShownApp(item);
+    for (int i = 0; i < descriptor.AppsCount; ++i) {
+        const AppItem item = descriptor.Items[static_cast<std::size_t>(i)];
+        if (!AcceptEntry(item) || isAppInstalled(item.Id)) continue;
+        // The pictures of the run that wrote the cache were deleted when it
+        // quit: fetch the ones that are gone, or the slot would show blanks.
+        std::error_code ec;
+        if (!std::filesystem::exists(Utils::GetImagePath(inHouse, item.Id), ec)) {
+            bool stored = false;
+            co_await DownloadPicture(i, stored);
+            if (!stored) {
+                SayError("CrossPromo: Failded to load image");
+                continue;
+            }
+        }
+        AddShownApp(item);
+    }
     if (descriptor.AppsCount > 0 && ShowAdOnStart) ShowAd();
 }
 
@@ -307,7 +324,8 @@ platform::Routine CrossPromoController::ShowRoutine() {
     }
     AppItem item;
     platform::Image* promoImage = PromoImage.Get();
-    if (CanShowVideoAd()) {
+    // A promo video that did not open or decode sends the slot back to pictures.
+    if (CanShowVideoAd() && !videoFailed_) {
         IH_VideoAdsManager* videos = IH_VideoAdsManager::Instance();
         if (inHouse == InHouse::LevelAd) {
             SelectedIndex = LevelHost()->InhouseIndex;
@@ -315,12 +333,17 @@ platform::Routine CrossPromoController::ShowRoutine() {
             while (SelectedIndex == LastIndex && videos->downloadedFiles.size() > 1) {
                 SelectedIndex = platform::Random::Range(0, static_cast<int>(videos->downloadedFiles.size()));
                 co_await platform::NextFrame();
+                // Anything may have gone while we waited a frame.
+                videos = IH_VideoAdsManager::Instance();
+                if (!videos) co_return;
             }
         }
+        promoImage = PromoImage.Get();
         if (SelectedIndex < 0 || static_cast<std::size_t>(SelectedIndex) >= videos->Apps.size()) co_return;
         LastIndex = SelectedIndex;
         platform::SceneObject* surface = VideoSurface(promoImage);
-        m_VideoPlayer = surface ? surface->GetComponent<platform::VideoPlayer>() : nullptr;
+        platform::VideoPlayer* player = surface ? surface->GetComponent<platform::VideoPlayer>() : nullptr;
+        m_VideoPlayer = player;
         item = videos->Apps[static_cast<std::size_t>(SelectedIndex)];
         int position = 0;
         for (std::size_t i = 0; i < videos->Apps.size(); ++i) {
@@ -331,22 +354,30 @@ platform::Routine CrossPromoController::ShowRoutine() {
             }
         }
         const std::string file = Utils::GetVideoPath(position);
-        if (!IsFileReadable(file) || !surface || !m_VideoPlayer) co_return;
+        if (!IsFileReadable(file) || !surface || !player) co_return;
         surface->SetActive(true);
         if (inHouse == InHouse::LevelAd) {
             if (!renderTexture) renderTexture = std::make_shared<platform::RenderTarget>(kRenderTextureSide, kRenderTextureSide, 0);
             if (auto* raw = surface->GetComponent<platform::RawImage>()) raw->texture = renderTexture;
-            m_VideoPlayer->targetTexture = renderTexture;
+            player->targetTexture = renderTexture;
         }
-        m_VideoPlayer->url = file;
+        player->url = file;
         if (PromoWindow) PromoWindow->SetActive(true);
-        if (preparedPlayer_ && preparedToken_) preparedPlayer_->prepared.Remove(preparedToken_);
-        preparedPlayer_ = m_VideoPlayer;
-        preparedToken_ = m_VideoPlayer->prepared.Add([this](platform::VideoPlayer& player) {
-            ResetAd(static_cast<float>(player.Length()));
-            player.Play();
+        if (platform::VideoPlayer* previous = preparedPlayer_.Get()) {
+            if (preparedToken_) previous->prepared.Remove(preparedToken_);
+            if (errorToken_) previous->errorReceived.Remove(errorToken_);
+        }
+        preparedPlayer_ = player;
+        preparedToken_ = player->prepared.Add([this](platform::VideoPlayer& prepared) {
+            ResetAd(static_cast<float>(prepared.Length()));
+            prepared.Play();
         });
-        m_VideoPlayer->Prepare();
+        errorToken_ = player->errorReceived.Add([this](platform::VideoPlayer&, const std::string& error) {
+            platform::Log::Error("CrossPromo: the promo video is refused, showing pictures: " + error);
+            videoFailed_ = true;
+            ShowAd();
+        });
+        player->Prepare();
         if (inHouse == InHouse::LevelAd || inHouse == InHouse::Icon)
             if (platform::Animator* animator = PictureAnimator(promoImage)) animator->SetEnabled(false);
     } else {
@@ -361,6 +392,7 @@ platform::Routine CrossPromoController::ShowRoutine() {
                 co_await platform::NextFrame();
             }
             if (static_cast<std::size_t>(SelectedIndex) >= Apps.size()) SelectedIndex = 0;
+            promoImage = PromoImage.Get();
         }
         LastIndex = SelectedIndex;
         ResetAd(RefreshTime);
@@ -494,7 +526,7 @@ void CrossPromoController::HideInhouseAd() {
     if (rotationRoutine_) StopRoutine(rotationRoutine_);
     if (PromoWindow) PromoWindow->SetActive(false);
     IsShowing = false;
-    if (m_VideoPlayer && m_VideoPlayer->IsPlaying()) m_VideoPlayer->Stop();
+    if (platform::VideoPlayer* player = m_VideoPlayer.Get(); player && player->IsPlaying()) player->Stop();
     if (inHouse == InHouse::InhouseAd || inHouse == InHouse::AppOpen) {
         AddsCalling* calling = AddsCalling::Instance();
         if (calling && calling->CanShowNativeAd) calling->ShowNativeAd();
@@ -525,7 +557,8 @@ std::function<void()> CrossPromoController::getBtnAction(const std::string& id) 
 }
 
 void CrossPromoController::InhouseAnalytics() {
-    const bool video = m_VideoPlayer && m_VideoPlayer->IsPlaying();
+    const platform::VideoPlayer* player = m_VideoPlayer.Get();
+    const bool video = player && player->IsPlaying();
     AdsManager::Analytics(std::string(video ? "Video " : "Image ") + InHouseName(inHouse) + " Inhouse Clicked");
 }
 

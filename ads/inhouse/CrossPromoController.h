@@ -66,7 +66,7 @@ public:
     std::function<void()> btnACtion;
     int LastIndex = -1;
     int SelectedIndex = 0;
-    platform::VideoPlayer* m_VideoPlayer = nullptr;
+    platform::Ref<platform::VideoPlayer> m_VideoPlayer;
     std::shared_ptr<platform::RenderTarget> renderTexture;
     std::vector<std::string> downloadedFiles;
     std::string parsedjson;
@@ -129,7 +129,9 @@ private:
     platform::RoutineHandle nativeHideRoutine_;
     platform::RoutineHandle countdownRoutine_;
     platform::ListenerToken preparedToken_ = 0;
-    platform::VideoPlayer* preparedPlayer_ = nullptr;
+    platform::ListenerToken errorToken_ = 0;
+    bool videoFailed_ = false;
+    platform::Ref<platform::VideoPlayer> preparedPlayer_;  // holds our prepared listener
 };
 
 }  // namespace ads

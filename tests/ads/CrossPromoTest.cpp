@@ -205,7 +205,32 @@ TEST_F(CrossPromoTest, CachedDescriptorIsReadWithoutDownloadingAndAMissingOneFal
     EXPECT_EQ(p.server.Hits("/apps.json"), 1) << "the cache is read, nothing fetched";
     ASSERT_EQ(second.promo->Apps.size(), 2u);
     EXPECT_TRUE(second.promo->IsShowing);
-    EXPECT_TRUE(second.promo->downloadedFiles.empty()) << "no pictures on the cached path";
+    EXPECT_TRUE(second.promo->downloadedFiles.empty()) << "the pictures are still there: none fetched";
+}
+
+TEST_F(CrossPromoTest, ACachedDescriptorAfterAnOrderlyQuitFetchesOnlyThePicturesThatAreGone) {
+    promotest::ServeSampleSet(p.server);
+    {
+        promotest::Slot first = Fetching(InHouse::LevelAd, p.server.Url("/apps.json"));
+        ASSERT_TRUE(p.Until([&] { return first.promo->downloadedFiles.size() == 3; }));
+        first.promo->OnAppQuit();  // the pictures go, the descriptor cache stays
+        Destroy(first.object);
+        p.w.world.Frame();
+    }
+    // One picture survived (written again by hand): it is used as it is.
+    const std::string kept = ads::Utils::GetImagePath(InHouse::LevelAd, SampleApps()[0].id);
+    std::ofstream(kept, std::ios::binary) << promotest::PngBytes(3, 3, 77);
+    const int pictureHits = p.server.Hits("/pic0.png") + p.server.Hits("/pic1.png") + p.server.Hits("/pic2.png");
+    promotest::Slot second = MakeSlot(InHouse::LevelAd, p.server.Url("/apps.json"));
+    second.promo->UseOldFile = true;
+    p.w.world.Frame();
+    ASSERT_TRUE(p.Until([&] { return second.promo->Apps.size() == 3; }));
+    EXPECT_EQ(p.server.Hits("/apps.json"), 1) << "the descriptor comes from the cache";
+    EXPECT_EQ(p.server.Hits("/pic0.png") + p.server.Hits("/pic1.png") + p.server.Hits("/pic2.png") - pictureHits, 2);
+    EXPECT_EQ(second.promo->downloadedFiles.size(), 2u);
+    auto survivor = platform::DecodeImageFile(kept);
+    ASSERT_TRUE(survivor);
+    EXPECT_EQ((*survivor)->width, 3) << "the surviving picture is kept";
 }
 
 TEST_F(CrossPromoTest, AppQuitDeletesThePicturesOfThisRunButKeepsTheDescriptorCache) {

@@ -185,6 +185,28 @@ TEST_F(InHouseVideoTest, AVideoFileThatIsNotReadableEndsTheShow) {
     EXPECT_FALSE(s.promo->IsShowing);
 }
 
+TEST_F(InHouseVideoTest, AVideoThatDoesNotDecodeIsAClearErrorAndTheSlotFallsBackToItsPicture) {
+    p.server.ServeText("/fake.mp4", "these bytes are no video at all");
+    p.server.ServeText("/videos.json",
+                       promotest::Descriptor({promotest::Entry("Fake", p.server.Url("/fake.mp4"), "com.zebgames.fake")}));
+    IH_VideoAdsManager& videos = Videos();
+    ASSERT_TRUE(Fetched(videos, 1)) << "the download itself succeeds";
+    promotest::Slot s = MakeSlot(InHouse::Big, "");
+    s.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
+    const std::string picture = ads::Utils::GetImagePath(InHouse::Big, "com.zebgames.preset");
+    std::ofstream(picture, std::ios::binary) << promotest::PngBytes(4, 4, 3);
+    p.w.world.Frame();
+    s.promo->ShowAd();
+    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo0.mp4");
+    p.w.world.Frames(3);
+    EXPECT_TRUE(s.promo->IsShowing);
+    EXPECT_FALSE(s.player->IsPlaying());
+    EXPECT_FALSE(s.surface->ActiveSelf()) << "the picture is shown instead";
+    ASSERT_TRUE(s.picture->GetSprite());
+    EXPECT_EQ(s.picture->GetSprite()->Width(), 4);
+    EXPECT_EQ(p.w.world.log().CountContaining("CrossPromo: the promo video is refused, showing pictures: Video "), 1u);
+}
+
 // --- registry and gate (pictures only; these need no video)
 
 class GateTest : public ::testing::Test {
