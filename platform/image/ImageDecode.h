@@ -1,7 +1,9 @@
 #pragma once
-// Decoding downloaded or cached pictures (PNG, JPEG) into RGBA pixels with
-// stb_image. The header is inspected before anything is decoded, so a file
-// that claims a huge size is refused without allocating for it.
+// Decoding downloaded or cached pictures into RGBA pixels with stb_image.
+// PNG only: JPEG is refused (the JPEG reader of the stb release we build with
+// is not safe on crafted input). The header is inspected before anything is
+// decoded, so a file that claims a huge size is refused without allocating
+// for it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
