@@ -16,6 +16,7 @@
 #include "ads/inhouse/IH_AdsManager.h"
 #include "ads/inhouse/IH_VideoAdsManager.h"
 #include "ads/inhouse/Utils.h"
+#include "ads/networks/AppLovinAdsManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -321,6 +322,7 @@ platform::Routine CrossPromoController::ShowRoutine() {
             if (const CrossPromoController* slot = registry->InHouseAd.Get(); slot && slot->IsShowing) co_return;
             if (const CrossPromoController* slot = registry->Big.Get(); slot && slot->IsShowing) co_return;
         }
+        if (const AppLovinAdsManager* max = AppLovinAdsManager::Instance(); max && max->IsNativeBannerShowing) co_return;
     }
     AppItem item;
     platform::Image* promoImage = PromoImage.Get();

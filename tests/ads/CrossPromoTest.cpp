@@ -257,7 +257,7 @@ TEST_F(CrossPromoTest, WithInhouseDisabledAShowOnStartSlotDestroysItselfAndAnoth
     EXPECT_FALSE(staying.promo->IsShowing);
 }
 
-TEST_F(CrossPromoTest, NativeSlotYieldsToTheInterstitialAndTheAppOpenView) {
+TEST_F(CrossPromoTest, NativeSlotYieldsToTheInterstitialTheAppOpenViewAndTheNetworksNativeBanner) {
     promotest::Slot native = MakeSlot(InHouse::Native, "", "Native");
     promotest::Slot inhouse = MakeSlot(InHouse::InhouseAd, "", "InHouseAd");
     native.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
@@ -269,6 +269,11 @@ TEST_F(CrossPromoTest, NativeSlotYieldsToTheInterstitialAndTheAppOpenView) {
     p.w.world.Frames(2);
     EXPECT_FALSE(native.promo->IsShowing);
     inhouse.promo->IsShowing = false;
+    p.framework.max->IsNativeBannerShowing = true;  // the network's medium rectangle is up
+    native.promo->ShowAd();
+    p.w.world.Frames(2);
+    EXPECT_FALSE(native.promo->IsShowing);
+    p.framework.max->IsNativeBannerShowing = false;
     native.promo->ShowAd();
     p.w.world.Frames(2);
     EXPECT_TRUE(native.promo->IsShowing);
