@@ -222,8 +222,12 @@ platform::Routine CrossPromoController::CachedDescriptorRoutine() {
 }
 
 platform::Routine CrossPromoController::DownloadRoutine() {
+    if (DescriptorUrl.empty()) {
+        SayError("CrossPromo: WWW error: no descriptor address");
+        co_return;
+    }
     const std::string address = Utils::ResolvePromoAddress(DescriptorUrl);
-    if (address.empty() && !DescriptorUrl.empty()) {
+    if (address.empty()) {
         platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(DescriptorUrl));
         co_return;
     }

@@ -46,8 +46,12 @@ platform::Routine IH_VideoAdsManager::StartGate() {
 void IH_VideoAdsManager::FetchVideos() { StartRoutine(VideoFetch()); }
 
 platform::Routine IH_VideoAdsManager::VideoFetch() {
+    if (DescriptorUrl.empty()) {
+        platform::Log::Error("CrossPromo: WWW error: no descriptor address");
+        co_return;
+    }
     const std::string address = Utils::ResolvePromoAddress(DescriptorUrl);
-    if (address.empty() && !DescriptorUrl.empty()) {
+    if (address.empty()) {
         platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(DescriptorUrl));
         co_return;
     }
