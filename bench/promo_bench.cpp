@@ -16,7 +16,7 @@
 #include "ads/inhouse/CrossPromoController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 
 using namespace platform;
 
@@ -42,11 +42,11 @@ void BM_VideoFrame(benchmark::State& state) {
     }
     Engine engine;
     bench::InstallServices(engine);
-    auto& player = SceneObject::Create("Screen").AddComponent<VideoPlayer>();
-    player.url = Clip();
-    player.isLooping = true;
+    auto& player = SceneObject::Create("Screen").AddComponent<VideoPlayback>();
+    player.source = Clip();
+    player.loop = true;
     player.decodeFrames = decode;
-    player.targetTexture = std::make_shared<RenderTarget>(512, 512);
+    player.renderTarget = std::make_shared<RenderTarget>(512, 512);
     player.Play();
     for (int i = 0; i < 200; ++i) engine.Step(1.0 / 60.0);  // past the first loop
     const std::size_t before = bench::AllocationCount();

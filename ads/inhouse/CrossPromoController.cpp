@@ -33,7 +33,7 @@
 #include "platform/storage/FileRead.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/ui/RatioFitter.h"
-#include "platform/ui/RawImage.h"
+#include "platform/ui/TextureImage.h"
 
 namespace ads {
 namespace {
@@ -164,13 +164,13 @@ void CrossPromoController::Start() {
 }
 
 void CrossPromoController::OnDisable() {
-    if (platform::VideoPlayer* player = m_VideoPlayer.Get(); player && player->IsPlaying()) player->Stop();
+    if (platform::VideoPlayback* player = m_VideoPlayback.Get(); player && player->IsPlaying()) player->Stop();
 }
 
 void CrossPromoController::OnDestroy() {
-    if (platform::VideoPlayer* player = preparedPlayer_.Get()) {
-        if (preparedToken_) player->prepared.Remove(preparedToken_);
-        if (errorToken_) player->errorReceived.Remove(errorToken_);
+    if (platform::VideoPlayback* player = preparedPlayer_.Get()) {
+        if (preparedToken_) player->onReady.Remove(preparedToken_);
+        if (errorToken_) player->onFailed.Remove(errorToken_);
     }
     preparedPlayer_ = nullptr;
     if (inHouse == InHouse::LevelAd && renderTexture) {
@@ -348,8 +348,8 @@ platform::Routine CrossPromoController::ShowRoutine() {
         if (SelectedIndex < 0 || static_cast<std::size_t>(SelectedIndex) >= videos->Apps.size()) co_return;
         LastIndex = SelectedIndex;
         platform::SceneObject* surface = VideoSurface(promoImage);
-        platform::VideoPlayer* player = surface ? surface->GetComponent<platform::VideoPlayer>() : nullptr;
-        m_VideoPlayer = player;
+        platform::VideoPlayback* player = surface ? surface->GetComponent<platform::VideoPlayback>() : nullptr;
+        m_VideoPlayback = player;
         item = videos->Apps[static_cast<std::size_t>(SelectedIndex)];
         int position = 0;
         for (std::size_t i = 0; i < videos->Apps.size(); ++i) {
@@ -364,21 +364,21 @@ platform::Routine CrossPromoController::ShowRoutine() {
         surface->SetActive(true);
         if (inHouse == InHouse::LevelAd) {
             if (!renderTexture) renderTexture = std::make_shared<platform::RenderTarget>(kRenderTextureSide, kRenderTextureSide, 0);
-            if (auto* raw = surface->GetComponent<platform::RawImage>()) raw->texture = renderTexture;
-            player->targetTexture = renderTexture;
+            if (auto* raw = surface->GetComponent<platform::TextureImage>()) raw->texture = renderTexture;
+            player->renderTarget = renderTexture;
         }
-        player->url = file;
+        player->source = file;
         if (PromoWindow) PromoWindow->SetActive(true);
-        if (platform::VideoPlayer* previous = preparedPlayer_.Get()) {
-            if (preparedToken_) previous->prepared.Remove(preparedToken_);
-            if (errorToken_) previous->errorReceived.Remove(errorToken_);
+        if (platform::VideoPlayback* previous = preparedPlayer_.Get()) {
+            if (preparedToken_) previous->onReady.Remove(preparedToken_);
+            if (errorToken_) previous->onFailed.Remove(errorToken_);
         }
         preparedPlayer_ = player;
-        preparedToken_ = player->prepared.Add([this](platform::VideoPlayer& prepared) {
+        preparedToken_ = player->onReady.Add([this](platform::VideoPlayback& prepared) {
             ResetAd(static_cast<float>(prepared.Length()));
             prepared.Play();
         });
-        errorToken_ = player->errorReceived.Add([this](platform::VideoPlayer&, const std::string& error) {
+        errorToken_ = player->onFailed.Add([this](platform::VideoPlayback&, const std::string& error) {
             platform::Log::Error("CrossPromo: the promo video is refused, showing pictures: " + error);
             videoFailed_ = true;
             ShowAd();
@@ -532,7 +532,7 @@ void CrossPromoController::HideInhouseAd() {
     if (rotationRoutine_) StopRoutine(rotationRoutine_);
     if (PromoWindow) PromoWindow->SetActive(false);
     IsShowing = false;
-    if (platform::VideoPlayer* player = m_VideoPlayer.Get(); player && player->IsPlaying()) player->Stop();
+    if (platform::VideoPlayback* player = m_VideoPlayback.Get(); player && player->IsPlaying()) player->Stop();
     if (inHouse == InHouse::InhouseAd || inHouse == InHouse::AppOpen) {
         AddsCalling* calling = AddsCalling::Instance();
         if (calling && calling->CanShowNativeAd) calling->ShowNativeAd();
@@ -563,7 +563,7 @@ std::function<void()> CrossPromoController::getBtnAction(const std::string& id) 
 }
 
 void CrossPromoController::InhouseAnalytics() {
-    const platform::VideoPlayer* player = m_VideoPlayer.Get();
+    const platform::VideoPlayback* player = m_VideoPlayback.Get();
     const bool video = player && player->IsPlaying();
     AdsManager::Analytics(std::string(video ? "Video " : "Image ") + InHouseName(inHouse) + " Inhouse Clicked");
 }

@@ -31,7 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/video/RenderTarget.h"
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 
 namespace ads {
 
@@ -66,7 +66,7 @@ public:
     std::function<void()> btnACtion;
     int LastIndex = -1;
     int SelectedIndex = 0;
-    platform::Ref<platform::VideoPlayer> m_VideoPlayer;
+    platform::Ref<platform::VideoPlayback> m_VideoPlayback;
     std::shared_ptr<platform::RenderTarget> renderTexture;
     std::vector<std::string> downloadedFiles;
     std::string parsedjson;
@@ -131,7 +131,7 @@ private:
     platform::ListenerToken preparedToken_ = 0;
     platform::ListenerToken errorToken_ = 0;
     bool videoFailed_ = false;
-    platform::Ref<platform::VideoPlayer> preparedPlayer_;  // holds our prepared listener
+    platform::Ref<platform::VideoPlayback> preparedPlayer_;  // holds our prepared listener
 };
 
 }  // namespace ads

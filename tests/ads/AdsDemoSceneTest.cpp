@@ -13,7 +13,7 @@
 #include "ads/inhouse/CrossPromoController.h"
 #include "ads/inhouse/Utils.h"
 #include "platform/core/SceneLoading.h"
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 
 #include <cstdlib>
 #include <set>
@@ -130,12 +130,12 @@ TEST(AdsDemoScene, InHouseSlotsShowTheSamplePromotionSet) {
     for (auto* slot : FindAll<ads::CrossPromoController>(true))
         if (slot->inHouse == ads::InHouse::Icon) icon = slot;
     ASSERT_TRUE(icon && icon->PromoImage);
-    auto* player = icon->PromoImage->GetTransform().GetChild(0)->GetSceneObject().GetComponent<VideoPlayer>();
+    auto* player = icon->PromoImage->GetTransform().GetChild(0)->GetSceneObject().GetComponent<VideoPlayback>();
     ASSERT_TRUE(player);
     std::set<std::string> videosPlayed;
     for (int i = 0; i < 20 * 60; ++i) {
         w.world.Frame();
-        if (player->IsPlaying()) videosPlayed.insert(player->url);
+        if (player->IsPlaying()) videosPlayed.insert(player->source);
     }
     EXPECT_TRUE(icon->IsShowing);
     EXPECT_EQ(icon->Apps.size(), 3u);

@@ -119,13 +119,13 @@ TEST_F(InHouseVideoTest, AVideoSlotPlaysTheVideoAndRotatesWhenItHasPlayedOnce) {
     s.promo->ShowAd();
     EXPECT_TRUE(s.promo->IsShowing);
     EXPECT_TRUE(s.surface->ActiveSelf());
-    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo0.mp4") << "index 0 first";
+    EXPECT_EQ(s.player->source, p.Data() + "/tempVideo0.mp4") << "index 0 first";
     ASSERT_TRUE(p.Until([&] { return s.player->IsPlaying(); }, 5.0));
     EXPECT_NEAR(s.player->Length(), 1.0, 0.05);
     // The rotation waits the video's length, then picks the other video.
     p.w.world.Seconds(1.2);
     ASSERT_TRUE(p.Until([&] { return s.promo->LastIndex == 1; }, 5.0));
-    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo1.mp4");
+    EXPECT_EQ(s.player->source, p.Data() + "/tempVideo1.mp4");
     // A tap while it plays is a video tap.
     ASSERT_TRUE(p.Until([&] { return s.player->IsPlaying(); }, 5.0));
     s.play->Click();
@@ -144,7 +144,7 @@ TEST_F(InHouseVideoTest, BannersShowPicturesEvenWithVideosCached) {
         p.w.world.Frame();
         s.promo->ShowAd();
         EXPECT_TRUE(s.promo->IsShowing);
-        EXPECT_TRUE(s.player->url.empty()) << ads::InHouseName(kind);
+        EXPECT_TRUE(s.player->source.empty()) << ads::InHouseName(kind);
         EXPECT_FALSE(s.surface->ActiveSelf());
         Destroy(s.object);
     }
@@ -161,13 +161,13 @@ TEST_F(InHouseVideoTest, ALevelAdPlaysTheVideoOfItsIndexIntoItsOwnRenderTargetAn
     s.promo->ShowAd();
     ASSERT_TRUE(s.promo->renderTexture);
     EXPECT_EQ(s.promo->renderTexture->Width(), 512);
-    EXPECT_EQ(s.player->targetTexture, s.promo->renderTexture);
-    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo1.mp4");
+    EXPECT_EQ(s.player->renderTarget, s.promo->renderTexture);
+    EXPECT_EQ(s.player->source, p.Data() + "/tempVideo1.mp4");
     ASSERT_TRUE(p.Until([&] { return s.player->IsPlaying(); }, 5.0));
     p.w.world.Seconds(0.5);
     EXPECT_GT(s.promo->renderTexture->FramesReceived(), 0u) << "decoded frames reach the target";
     p.w.world.Seconds(3.0);
-    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo1.mp4") << "never rotates";
+    EXPECT_EQ(s.player->source, p.Data() + "/tempVideo1.mp4") << "never rotates";
     auto target = s.promo->renderTexture;
     Destroy(s.object);
     p.w.world.Frame();
@@ -197,7 +197,7 @@ TEST_F(InHouseVideoTest, AVideoThatDoesNotDecodeIsAClearErrorAndTheSlotFallsBack
     std::ofstream(picture, std::ios::binary) << promotest::PngBytes(4, 4, 3);
     p.w.world.Frame();
     s.promo->ShowAd();
-    EXPECT_EQ(s.player->url, p.Data() + "/tempVideo0.mp4");
+    EXPECT_EQ(s.player->source, p.Data() + "/tempVideo0.mp4");
     p.w.world.Frames(3);
     EXPECT_TRUE(s.promo->IsShowing);
     EXPECT_FALSE(s.player->IsPlaying());

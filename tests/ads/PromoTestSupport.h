@@ -22,7 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 #include "support/TestHttpServer.h"
 #include "support/TestWorld.h"
 
@@ -114,7 +114,7 @@ struct Slot {
     platform::SceneObject* window = nullptr;
     platform::Image* picture = nullptr;
     platform::SceneObject* surface = nullptr;
-    platform::VideoPlayer* player = nullptr;
+    platform::VideoPlayback* player = nullptr;
     platform::Button* play = nullptr;
     platform::Button* ok = nullptr;
     platform::Text* countdown = nullptr;
@@ -139,7 +139,7 @@ inline Slot MakeSlot(ads::InHouse kind, const std::string& url, const std::strin
     auto& picture = Child(frame, "Picture");
     s.picture = &picture.AddComponent<platform::Image>();
     s.surface = &Child(picture, "Video");
-    s.player = &s.surface->AddComponent<platform::VideoPlayer>();
+    s.player = &s.surface->AddComponent<platform::VideoPlayback>();
     s.play = &Child(*s.window, "Play").AddComponent<platform::Button>();
     auto& group = Child(*s.window, "TitleGroup");
     s.title = &Child(Child(group, "Row"), "Title").AddComponent<platform::Text>();

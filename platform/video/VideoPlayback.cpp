@@ -1,4 +1,4 @@
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,32 +78,32 @@ bool IsRegularFile(const std::string& path, std::string& why) {
 }  // namespace
 }  // namespace detail
 
-VideoPlayer::VideoPlayer() = default;
-VideoPlayer::~VideoPlayer() = default;
+VideoPlayback::VideoPlayback() = default;
+VideoPlayback::~VideoPlayback() = default;
 
-double VideoPlayer::Length() const {
+double VideoPlayback::Length() const {
     if (frameCount_ > 0 && frameRate_ > 0.0) return static_cast<double>(frameCount_) / frameRate_;
     return duration_;
 }
 
-void VideoPlayer::Awake() {
-    if (playOnAwake && !url.empty()) Play();
+void VideoPlayback::Awake() {
+    if (playWhenCreated && !source.empty()) Play();
 }
 
-void VideoPlayer::Fail(std::string message) {
+void VideoPlayback::Fail(std::string message) {
     Close();
     prepared_ = false;
     playing_ = false;
     playAfterPrepare_ = false;
     startPending_ = false;
-    error_ = "Video " + url + ": " + std::move(message);
+    error_ = "Video " + source + ": " + std::move(message);
     errorPending_ = error_;
     preparedPending_ = true;
 }
 
-void VideoPlayer::Close() { decoder_.reset(); }
+void VideoPlayback::Close() { decoder_.reset(); }
 
-bool VideoPlayer::Open() {
+bool VideoPlayback::Open() {
     Close();
     prepared_ = false;
     framesDecoded_ = 0;
@@ -112,7 +112,7 @@ bool VideoPlayer::Open() {
     width_ = height_ = 0;
     time_ = 0.0;
     error_.clear();
-    const std::string path = detail::PathOf(url);
+    const std::string path = detail::PathOf(source);
     if (path.empty()) {
         Fail("no file given");
         return false;
@@ -174,11 +174,11 @@ bool VideoPlayer::Open() {
     width_ = w;
     height_ = h;
     decoder_ = std::move(decoder);
-    openedPath_ = url;
+    openedPath_ = source;
     return true;
 }
 
-void VideoPlayer::Prepare() {
+void VideoPlayback::Prepare() {
     playing_ = false;
     startPending_ = false;
     errorPending_.clear();
@@ -193,10 +193,10 @@ void VideoPlayer::Prepare() {
     }
 }
 
-void VideoPlayer::Play() {
-    if (!prepared_ || openedPath_ != url) {
+void VideoPlayback::Play() {
+    if (!prepared_ || openedPath_ != source) {
         playAfterPrepare_ = true;
-        if (!preparedPending_ || openedPath_ != url) Prepare();
+        if (!preparedPending_ || openedPath_ != source) Prepare();
         return;
     }
     if (playing_) return;
@@ -204,9 +204,9 @@ void VideoPlayer::Play() {
     startPending_ = true;
 }
 
-void VideoPlayer::Pause() { playing_ = false; }
+void VideoPlayback::Pause() { playing_ = false; }
 
-void VideoPlayer::Stop() {
+void VideoPlayback::Stop() {
     const bool was = playing_ || time_ > 0.0;
     playing_ = false;
     startPending_ = false;
@@ -215,9 +215,9 @@ void VideoPlayer::Stop() {
     time_ = 0.0;
 }
 
-void VideoPlayer::OnDisable() { Stop(); }
+void VideoPlayback::OnDisable() { Stop(); }
 
-void VideoPlayer::Rewind() {
+void VideoPlayback::Rewind() {
     if (!decoder_) return;
     av_seek_frame(decoder_->format, decoder_->stream, 0, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(decoder_->codec);
@@ -225,7 +225,7 @@ void VideoPlayer::Rewind() {
     decoder_->drained = decoder_->flushing = false;
 }
 
-void VideoPlayer::DecodeUpTo(double seconds) {
+void VideoPlayback::DecodeUpTo(double seconds) {
     detail::VideoDecoder* d = decoder_.get();
     if (!d) return;
     bool got = false;
@@ -273,8 +273,8 @@ void VideoPlayer::DecodeUpTo(double seconds) {
         Fail("holds no decodable frame");
         return;
     }
-    if (!got || !targetTexture || targetTexture->IsReleased()) return;
-    RenderTarget& target = *targetTexture;
+    if (!got || !renderTarget || renderTarget->IsReleased()) return;
+    RenderTarget& target = *renderTarget;
     d->scaler = sws_getCachedContext(d->scaler, d->frame->width, d->frame->height,
                                      static_cast<AVPixelFormat>(d->frame->format), target.Width(), target.Height(),
                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -285,17 +285,17 @@ void VideoPlayer::DecodeUpTo(double seconds) {
     target.CountFrame();
 }
 
-void VideoPlayer::Update() {
+void VideoPlayback::Update() {
     if (preparedPending_) {
         preparedPending_ = false;
         if (!errorPending_.empty()) {
             const std::string message = std::move(errorPending_);
             errorPending_.clear();
             Log::Error(message);
-            errorReceived.Raise(*this, message);
+            onFailed.Raise(*this, message);
             return;
         }
-        prepared.Raise(*this);
+        onReady.Raise(*this);
         if (playAfterPrepare_ && prepared_) {
             playAfterPrepare_ = false;
             playing_ = true;
@@ -304,7 +304,7 @@ void VideoPlayer::Update() {
     }
     if (startPending_) {
         startPending_ = false;
-        started.Raise(*this);
+        onStarted.Raise(*this);
         return;  // time runs from the frame after the start
     }
     if (!playing_) return;
@@ -313,8 +313,8 @@ void VideoPlayer::Update() {
     if (!playing_) return;  // a decode failure stopped it
     const double length = Length();
     if (time_ < length) return;
-    loopPointReached.Raise(*this);
-    if (isLooping && playing_) {
+    onEnded.Raise(*this);
+    if (loop && playing_) {
         time_ = std::fmod(time_ - length, length);
         Rewind();
     } else {
@@ -323,18 +323,18 @@ void VideoPlayer::Update() {
     }
 }
 
-void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& t) {
-    t.Field("url", &VideoPlayer::url);
-    t.Field("isLooping", &VideoPlayer::isLooping);
-    t.Field("playOnAwake", &VideoPlayer::playOnAwake);
-    t.Field("decodeFrames", &VideoPlayer::decodeFrames);
-    t.Method("Prepare", &VideoPlayer::Prepare);
-    t.Method("Play", &VideoPlayer::Play);
-    t.Method("Pause", &VideoPlayer::Pause);
-    t.Method("Stop", &VideoPlayer::Stop);
+void VideoPlayback::Describe(TypeBuilder<VideoPlayback>& t) {
+    t.Field("source", &VideoPlayback::source);
+    t.Field("loop", &VideoPlayback::loop);
+    t.Field("playWhenCreated", &VideoPlayback::playWhenCreated);
+    t.Field("decodeFrames", &VideoPlayback::decodeFrames);
+    t.Method("Prepare", &VideoPlayback::Prepare);
+    t.Method("Play", &VideoPlayback::Play);
+    t.Method("Pause", &VideoPlayback::Pause);
+    t.Method("Stop", &VideoPlayback::Stop);
 }
 
 }  // namespace platform
 
-using platform::VideoPlayer;
-TAVREL_REGISTER_COMPONENT(VideoPlayer)
+using platform::VideoPlayback;
+TAVREL_REGISTER_COMPONENT(VideoPlayback)

@@ -2,12 +2,12 @@
 // Plays a video file with FFmpeg's libraries on the engine's clock.
 //
 //   Prepare()  opens the file and reads its length, frame rate, frame count and
-//              frame size; the prepared (or error) notification follows in
+//              frame size; the ready (or failed) notification follows in
 //              the player's next Update, as on a device where preparing takes
 //              a moment. Play() before Prepare() prepares first.
-//   Play()     starts (or resumes) playback: started is raised in the next
+//   Play()     starts (or resumes) playback: onStarted is raised in the next
 //              Update; time then advances with the unscaled frame time.
-//   Reaching the end raises loopPointReached; a looping player starts over,
+//   Reaching the end raises onEnded; a looping player starts over,
 //              any other stops there.
 //   Stop()     stops and goes back to the start (the file stays open).
 //
@@ -33,27 +33,27 @@ namespace detail {
 struct VideoDecoder;
 }
 
-class VideoPlayer : public Component {
+class VideoPlayback : public Component {
 public:
-    VideoPlayer();
-    ~VideoPlayer() override;
+    VideoPlayback();
+    ~VideoPlayback() override;
 
     // Path of the file to play (a plain path or a file:// address).
-    std::string url;
-    bool isLooping = false;
-    bool playOnAwake = false;
+    std::string source;
+    bool loop = false;
+    bool playWhenCreated = false;
     bool decodeFrames = true;
-    std::shared_ptr<RenderTarget> targetTexture;
+    std::shared_ptr<RenderTarget> renderTarget;
 
     void Prepare();
     void Play();
     void Pause();
     void Stop();
 
-    bool IsPrepared() const { return prepared_; }
+    bool IsReady() const { return prepared_; }
     bool IsPlaying() const { return playing_; }
     // Seconds from the start of the video.
-    double GetTime() const { return time_; }
+    double PlayTime() const { return time_; }
     // Stream facts, known once prepared (0 before).
     double Length() const;
     std::uint64_t FrameCount() const { return frameCount_; }
@@ -64,19 +64,16 @@ public:
     std::uint64_t FramesDecoded() const { return framesDecoded_; }
     const std::string& ErrorText() const { return error_; }
 
-    ListenerToken AddPreparedListener(std::function<void(VideoPlayer&)> listener) {
-        return prepared.Add(std::move(listener));
-    }
-    ListenerList<VideoPlayer&> prepared{"Video prepared listener"};
-    ListenerList<VideoPlayer&> started{"Video started listener"};
-    ListenerList<VideoPlayer&> loopPointReached{"Video end listener"};
-    ListenerList<VideoPlayer&, const std::string&> errorReceived{"Video error listener"};
+    ListenerList<VideoPlayback&> onReady{"Video ready listener"};
+    ListenerList<VideoPlayback&> onStarted{"Video started listener"};
+    ListenerList<VideoPlayback&> onEnded{"Video end listener"};
+    ListenerList<VideoPlayback&, const std::string&> onFailed{"Video error listener"};
 
     void Awake() override;
     void Update() override;
     void OnDisable() override;
 
-    static void Describe(TypeBuilder<VideoPlayer>& t);
+    static void Describe(TypeBuilder<VideoPlayback>& t);
 
 private:
     bool Open();

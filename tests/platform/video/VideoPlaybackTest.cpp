@@ -1,8 +1,8 @@
 // The video player over FFmpeg on the engine's manual clock: prepare reads
-// the stream's facts, play runs on unscaled time with started and end
+// the stream's facts, play runs on unscaled time with start and end
 // notifications, looping starts over, frames reach a render target, and a
 // file that is not a video is a clear error.
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoPlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +30,28 @@ const std::string& SampleVideo() {
     return path;
 }
 
-class VideoPlayerTest : public ::testing::Test {
+class VideoPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (SampleVideo().empty()) GTEST_SKIP() << "the ffmpeg command is not installed";
-        player = &SceneObject::Create("Screen").AddComponent<VideoPlayer>();
-        player->url = SampleVideo();
-        player->prepared.Add([this](VideoPlayer&) { events.push_back("prepared@" + Now()); });
-        player->started.Add([this](VideoPlayer&) { events.push_back("started@" + Now()); });
-        player->loopPointReached.Add([this](VideoPlayer&) { events.push_back("ended@" + Now()); });
-        player->errorReceived.Add([this](VideoPlayer&, const std::string& e) { events.push_back("error:" + e); });
+        player = &SceneObject::Create("Screen").AddComponent<VideoPlayback>();
+        player->source = SampleVideo();
+        player->onReady.Add([this](VideoPlayback&) { events.push_back("ready@" + Now()); });
+        player->onStarted.Add([this](VideoPlayback&) { events.push_back("started@" + Now()); });
+        player->onEnded.Add([this](VideoPlayback&) { events.push_back("ended@" + Now()); });
+        player->onFailed.Add([this](VideoPlayback&, const std::string& e) { events.push_back("error:" + e); });
         world.Frame();
     }
     static std::string Now() { return std::to_string(static_cast<int>(Time::UnscaledTime() * 10.0 + 0.5)); }
 
     testsupport::TestWorld world{10.0};  // 0.1 s frames
-    VideoPlayer* player = nullptr;
+    VideoPlayback* player = nullptr;
     std::vector<std::string> events;
 };
 
-TEST_F(VideoPlayerTest, PrepareReadsLengthSizeAndFramesThenPlayEndsAfterTheLength) {
+TEST_F(VideoPlaybackTest, PrepareReadsLengthSizeAndFramesThenPlayEndsAfterTheLength) {
     player->Prepare();
-    EXPECT_TRUE(player->IsPrepared());
+    EXPECT_TRUE(player->IsReady());
     EXPECT_EQ(player->Width(), 64);
     EXPECT_EQ(player->Height(), 48);
     EXPECT_NEAR(player->FrameRate(), 10.0, 1e-6);
@@ -61,14 +61,14 @@ TEST_F(VideoPlayerTest, PrepareReadsLengthSizeAndFramesThenPlayEndsAfterTheLengt
     player->Play();
     world.Seconds(2.5);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], "prepared@2");
+    EXPECT_EQ(events[0], "ready@2");
     EXPECT_EQ(events[1], "started@3");
     EXPECT_EQ(events[2], "ended@23") << "2 s after the start";
     EXPECT_FALSE(player->IsPlaying());
 }
 
-TEST_F(VideoPlayerTest, ALoopingPlayerStartsOverAndStopGoesBackToTheStart) {
-    player->isLooping = true;
+TEST_F(VideoPlaybackTest, ALoopingPlayerStartsOverAndStopGoesBackToTheStart) {
+    player->loop = true;
     player->Play();  // prepares first
     world.Seconds(4.5);
     int ends = 0;
@@ -77,12 +77,12 @@ TEST_F(VideoPlayerTest, ALoopingPlayerStartsOverAndStopGoesBackToTheStart) {
     EXPECT_TRUE(player->IsPlaying());
     player->Stop();
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_EQ(player->GetTime(), 0.0);
+    EXPECT_EQ(player->PlayTime(), 0.0);
 }
 
-TEST_F(VideoPlayerTest, FramesReachTheRenderTargetOnlyWhenDecoding) {
+TEST_F(VideoPlaybackTest, FramesReachTheRenderTargetOnlyWhenDecoding) {
     auto target = std::make_shared<RenderTarget>(32, 32);
-    player->targetTexture = target;
+    player->renderTarget = target;
     player->Play();
     world.Seconds(1.0);
     EXPECT_GT(target->FramesReceived(), 5u);
@@ -91,19 +91,19 @@ TEST_F(VideoPlayerTest, FramesReachTheRenderTargetOnlyWhenDecoding) {
     for (std::uint8_t b : target->Pixels()) drawn = drawn || b != 0;
     EXPECT_TRUE(drawn);
 
-    auto& headless = SceneObject::Create("Headless").AddComponent<VideoPlayer>();
+    auto& headless = SceneObject::Create("Headless").AddComponent<VideoPlayback>();
     auto other = std::make_shared<RenderTarget>(32, 32);
-    headless.url = SampleVideo();
+    headless.source = SampleVideo();
     headless.decodeFrames = false;
-    headless.targetTexture = other;
+    headless.renderTarget = other;
     headless.Play();
     world.Seconds(1.0);
     EXPECT_TRUE(headless.IsPlaying());
-    EXPECT_NEAR(headless.GetTime(), 0.9, 0.11) << "time is kept";
+    EXPECT_NEAR(headless.PlayTime(), 0.9, 0.11) << "time is kept";
     EXPECT_EQ(other->FramesReceived(), 0u);
 }
 
-TEST_F(VideoPlayerTest, AFileThatIsNotAVideoIsAClearErrorAndNothingPlays) {
+TEST_F(VideoPlaybackTest, AFileThatIsNotAVideoIsAClearErrorAndNothingPlays) {
     testsupport::TempDir dir;
     std::ofstream(dir.path() + "/fake.mp4") << "this is not a video";
     const std::string damaged = dir.path() + "/damaged.mp4";
@@ -114,7 +114,7 @@ TEST_F(VideoPlayerTest, AFileThatIsNotAVideoIsAClearErrorAndNothingPlays) {
     }
     for (const std::string& path : {dir.path() + "/fake.mp4", dir.path() + "/missing.mp4", dir.path(), damaged}) {
         events.clear();
-        player->url = path;
+        player->source = path;
         player->Play();
         world.Frames(3);
         EXPECT_FALSE(player->IsPlaying()) << path;

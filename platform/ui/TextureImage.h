@@ -8,11 +8,11 @@
 
 namespace platform {
 
-class RawImage : public Graphic {
+class TextureImage : public Graphic {
 public:
     std::shared_ptr<RenderTarget> texture;
 
-    static void Describe(TypeBuilder<RawImage>& t);
+    static void Describe(TypeBuilder<TextureImage>& t);
 };
 
 }  // namespace platform
