@@ -27,6 +27,10 @@ struct RunOptions {
     bool quiet = false;
     std::vector<std::string> screenshots;  // SECONDS:FILE.png, drawn offscreen
     std::string screenshotSize;            // WxH of the screenshots; empty: 1280x720
+    std::string deviceProfile;               // empty: the built-in phone
+    std::vector<std::string> installedApps;  // packages installed besides the profile's
+    std::string dialogAnswers;               // native dialog answers file
+    std::string promoDir;                    // local promotion set; empty: the build's sample set
 };
 
 // Exit statuses of `tavrel run`.

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "ads/core/AdsServices.h"
+#include "platform/os/Device.h"
+#include "ads/inhouse/CrossPromoController.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -150,9 +152,19 @@ bool RunSession::CreateServices() {
     services.seed = options_.seed;
     services.eventsFile = options_.eventsFile;
     services.networkProfile = options_.networksFile;
+    services.deviceProfile = options_.deviceProfile;
+    services.installedApps = options_.installedApps;
+    services.dialogAnswers = options_.dialogAnswers;
     try {
         platform::InstallRunServices(*engine_, services);
         ads::InstallAdsServices(*engine_);
+        // The run's in-house slots read the local promotion set through file:// addresses.
+        std::string promo = options_.promoDir.empty() ? std::string(TAVREL_PROMO_DIR) : options_.promoDir;
+        std::error_code ec;
+        if (!promo.empty()) promo = std::filesystem::absolute(promo, ec).lexically_normal().string();
+        while (promo.size() > 1 && promo.back() == '/') promo.pop_back();
+        ads::CrossPromoController::PromoFolder.In(*engine_) = promo;
+        ads::CrossPromoController::AllowFileAddresses.In(*engine_) = !promo.empty();
     } catch (const platform::RunServiceError& e) {
         return Refuse(e.what());
     }
@@ -213,10 +225,20 @@ void RunSession::Loop() {
         ObserveWatches();
         TakeScreenshots();
         if (screenshotFailed_) return;
-        if (stopper_.Hit() || engine_->QuitRequested()) return;
+        if (stopper_.Hit() || engine_->QuitRequested()) {
+            ReportOpenedAddresses();
+            return;
+        }
     }
     // A press recorded after the last frame still belongs to the session.
     ApplyClicks(frames);
+    ReportOpenedAddresses();
+}
+
+// What the player would have seen leave the app: store pages and links.
+void RunSession::ReportOpenedAddresses() {
+    if (auto* device = engine_->FindService<platform::Device>())
+        for (const std::string& address : device->OpenedUrls()) Say(platform::LogLevel::Info, "tavrel: opened " + address);
 }
 
 // Presses land between frames, as a tap would.

@@ -83,6 +83,7 @@ private:
     bool LoadStartScene();
     bool LoadTimeline();
     void ApplyPresses();
+    void ReportOpenedAddresses();
     // Clicks of the input timeline due before frame `frame` (0-based since
     // the timeline was installed).
     void ApplyClicks(long long frame);

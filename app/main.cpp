@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     runCmd->add_flag("--quiet", run.quiet, "Print only warnings and errors");
     runCmd->add_option("--screenshot", run.screenshots, "Draw the frame at S seconds offscreen into FILE.png (S:FILE)");
     runCmd->add_option("--size", run.screenshotSize, "Pixels of the screenshots, WxH (default 1280x720)");
+    runCmd->add_option("--device", run.deviceProfile, "Device profile file (screen, memory, installed apps, network)");
+    runCmd->add_option("--installed-app", run.installedApps, "A package installed on the device (repeatable)");
+    runCmd->add_option("--dialogs", run.dialogAnswers,
+                       "Native dialog answers file, e.g. {\"rate\": \"RATED\", \"message\": \"OK\"}");
+    runCmd->add_option("--promo", run.promoDir, "Local promotion set for the in-house slots (default: the build's sample set)");
 
     app::PlayOptions play;
     CLI::App* playCmd = app.add_subcommand("play", "Play a scene in a window in real time (keyboard, mouse, touch)");

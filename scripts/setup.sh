@@ -8,10 +8,11 @@ PACKAGES="
 cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
 libgtest-dev libgmock-dev libbenchmark-dev
 libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev
-libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libfmt-dev
+zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libfmt-dev
 libstb-dev libfribidi-dev libcli11-dev
 libharfbuzz-dev libfreetype-dev fonts-noto-core
 libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libimgui-dev
+ffmpeg libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 "
 
 missing=""

@@ -1,10 +1,27 @@
 #include "ads/inhouse/IH_AdsManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
 namespace ads {
 
 void IH_AdsManager::Awake() {
     Accessor::Register(_Instance, this);
+    // A later duplicate fills its own list too; it just does not become Instance.
+    GetAllCrossPromoInToList();
+}
+
+void IH_AdsManager::GetAllCrossPromoInToList() {
+    promoControllers.clear();
+    for (Slot* slot : {&Big, &Native, &TopBanner, &SmartBanner, &InHouseAd, &Icon})
+        if (slot->Get()) promoControllers.push_back(*slot);
+}
+
+void IH_AdsManager::DestroyCrossPromo() {
+    const std::vector<Slot> slots = std::move(promoControllers);
+    promoControllers.clear();
+    // A slot whose object went with an earlier one reads as unset.
+    for (const Slot& slot : slots)
+        if (CrossPromoController* controller = slot.Get()) platform::DestroyImmediate(&controller->GetSceneObject());
 }
 
 void IH_AdsManager::ShowInHouseAd(const Slot& crossPromo) {

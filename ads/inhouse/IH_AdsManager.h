@@ -1,9 +1,9 @@
 #pragma once
-// The registry of the fixed in-house slots — LEAST SHAPE: the slots the
-// facade uses and the show and hide operations, both doing nothing for an
-// unset slot. The registry's start-up (descriptor fetches, the slot list) and
-// the video cache come with the in-house ads work item, which replaces this
-// file.
+// The registry of the fixed in-house slots. The facade, the network adapters
+// and the native-ad code reach the slots only through it. When created it
+// lists every slot that is set (promoControllers, in field order); the
+// start-up gate of IH_VideoAdsManager then has each fetch its descriptor, or
+// removes them all when in-house ads are disabled.
 #include "ads/inhouse/CrossPromoController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -11,6 +11,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 #include "platform/core/SingleInstance.h"
+
+#include <vector>
 
 namespace ads {
 
@@ -25,11 +27,17 @@ public:
     Slot InHouseAd;
     Slot Icon;
 
+    // Every slot above that is set, in the order of the fields.
+    std::vector<Slot> promoControllers;
+
     static IH_AdsManager* Instance() { return _Instance.Get(); }
     void Awake() override;
 
     void ShowInHouseAd(const Slot& crossPromo);
     void HideInHouseAd(const Slot& crossPromo);
+    // Destroys the scene object of every listed slot at once; empties the list.
+    void DestroyCrossPromo();
+    void GetAllCrossPromoInToList();
 
     static void Describe(platform::TypeBuilder<IH_AdsManager>& t);
 

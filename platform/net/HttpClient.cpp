@@ -83,6 +83,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpRequestOptions
     }
     request->easy_ = easy;
     request->bodyLimit_ = settings_.maxBodyBytes;
+    if (options.maxBodyBytes != 0 && options.maxBodyBytes < request->bodyLimit_) request->bodyLimit_ = options.maxBodyBytes;
+    const double totalTimeout = options.timeoutSeconds > 0.0 ? options.timeoutSeconds : settings_.totalTimeoutSeconds;
     request->curlError_ = std::make_unique<char[]>(CURL_ERROR_SIZE);
     request->curlError_[0] = '\0';
 
@@ -98,8 +100,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpRequestOptions
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, detail::Milliseconds(settings_.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, detail::Milliseconds(settings_.totalTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, detail::Milliseconds(totalTimeout));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->bodyLimit_));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
     // Loopback never goes through a proxy from the environment.

@@ -57,7 +57,7 @@ float HttpRequest::Progress() const {
     if (!easy_) return 0.0f;
     curl_off_t length = -1;
     if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return 0.0f;
-    const double ratio = static_cast<double>(body_.size()) / static_cast<double>(length);
+    const double ratio = static_cast<double>(BytesReceived()) / static_cast<double>(length);
     return ratio >= 1.0 ? 1.0f : static_cast<float>(ratio);
 }
 
@@ -81,6 +81,18 @@ void HttpRequest::Abort() {
 std::size_t HttpRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
     const std::size_t bytes = size * count;
+    if (std::FILE* sink = request->options_.sink) {
+        if (bytes > request->bodyLimit_ - request->sinkBytes_) {
+            request->bodyTooLarge_ = true;
+            return 0;
+        }
+        if (bytes != 0 && std::fwrite(data, 1, bytes, sink) != bytes) {
+            request->sinkFailed_ = true;
+            return 0;
+        }
+        request->sinkBytes_ += bytes;
+        return bytes;
+    }
     if (bytes > request->bodyLimit_ - request->body_.size()) {
         // Returning short makes libcurl stop the transfer with a write error.
         request->bodyTooLarge_ = true;
@@ -104,6 +116,8 @@ void HttpRequest::Complete(int curlCode) {
         body_.clear();
         Fail(HttpResult::ProtocolError, "Body larger than the limit of " + std::to_string(bodyLimit_) + " bytes",
              HttpFailure::TooLarge);
+    } else if (sinkFailed_) {
+        Fail(HttpResult::ConnectionError, "Could not write the body to its file");
     } else if (code != CURLE_OK) {
         body_.clear();
         std::string message = curlError_ && curlError_[0] != '\0' ? curlError_.get() : curl_easy_strerror(code);

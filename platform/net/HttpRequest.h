@@ -20,6 +20,7 @@
 //                    that is missing or unreadable, Abort(), client shut down.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,6 +53,15 @@ enum class HttpBodyKind { Text, Bytes };
 
 struct HttpRequestOptions {
     HttpBodyKind body = HttpBodyKind::Text;
+    // When set, the body goes to this stream as it arrives instead of being
+    // kept in memory (Bytes() and Text() stay empty). Not owned; it must stay
+    // open until the request is done. FileDownload uses it.
+    std::FILE* sink = nullptr;
+    // Largest body for this request; 0 = the client's limit. The smaller of
+    // the two applies.
+    std::size_t maxBodyBytes = 0;
+    // Seconds allowed for this whole transfer; 0 = the client's setting.
+    double timeoutSeconds = 0.0;
 };
 
 class HttpRequest final : public PendingOperation {
@@ -81,7 +91,8 @@ public:
     // Valid while the request lives; empty for a ConnectionError.
     std::span<const std::uint8_t> Bytes() const;
     std::string_view Text() const;
-    std::size_t BytesReceived() const { return body_.size(); }
+    // Bytes received so far (kept in memory or written to the sink).
+    std::size_t BytesReceived() const { return options_.sink ? sinkBytes_ : body_.size(); }
 
     // Stops a transfer in flight: it ends as a ConnectionError "Request aborted"
     // and its handle is released at once. No effect once done.
@@ -111,6 +122,8 @@ private:
     std::string body_;
     std::size_t bodyLimit_ = 0;
     bool bodyTooLarge_ = false;
+    bool sinkFailed_ = false;
+    std::size_t sinkBytes_ = 0;
     HttpClient* client_ = nullptr;
     CURL* easy_ = nullptr;
     std::unique_ptr<char[]> curlError_;

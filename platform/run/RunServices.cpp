@@ -14,6 +14,7 @@
 #include "platform/math/RandomService.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/Device.h"
+#include "platform/storage/FileRead.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Prefs.h"
@@ -47,9 +48,19 @@ void InstallRunServices(Engine& engine, const RunServiceOptions& options) {
     if (!options.eventsFile.empty() && !sink.SetEventsFile(options.eventsFile))
         throw RunServiceError("cannot write the events file '" + options.eventsFile + "'");
     Device& device = engine.AddService(std::make_unique<Device>());
+    if (!options.deviceProfile.empty() && !device.LoadProfile(options.deviceProfile))
+        throw RunServiceError("the device profile '" + options.deviceProfile + "' was refused (see the warning)");
+    for (const std::string& package : options.installedApps) device.InstallApp(package);
     engine.AddService(std::make_unique<HttpClient>(options.http));
     engine.AddService(std::make_unique<Vibration>());
-    engine.AddService(std::make_unique<NativeDialogs>(device));
+    NativeDialogs& dialogs = engine.AddService(std::make_unique<NativeDialogs>(device));
+    if (!options.dialogAnswers.empty()) {
+        std::string text;
+        if (ReadError failure = ReadRegularFile(options.dialogAnswers, std::size_t{1} << 16, text))
+            throw RunServiceError("cannot read the dialog answers '" + options.dialogAnswers + "': " + failure.message);
+        if (!dialogs.LoadAnswersJson(text, options.dialogAnswers))
+            throw RunServiceError("the dialog answers '" + options.dialogAnswers + "' were refused (see the warning)");
+    }
     TenjinSim& tenjin = engine.AddService(std::make_unique<TenjinSim>(sink));
     engine.AddService(std::make_unique<FirebaseAnalyticsSim>(sink));
     NetworkProfiles networks;

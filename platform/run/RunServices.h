@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/net/HttpSettings.h"
 
@@ -38,6 +39,14 @@ struct RunServiceOptions {
     // empty: the built-in healthy behaviour.
     std::string networkProfile;
     HttpSettings http;
+    // A device profile file read over the built-in phone (screen, memory,
+    // installed apps, reachability, ...); empty: the built-in phone.
+    std::string deviceProfile;
+    // Packages installed on the device besides those of the profile.
+    std::vector<std::string> installedApps;
+    // The player's answers to native dialogs, {"rate": "RATED", "message":
+    // "OK", "yesNo": "none"}; empty: the dialogs' own defaults.
+    std::string dialogAnswers;
 };
 
 class RunServiceError : public std::runtime_error {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/image/ImageDecode.h"
 #include "platform/storage/FileRead.h"
 
 #include "platform/core/MessageText.h"
@@ -45,6 +46,13 @@ std::shared_ptr<Sprite> Sprite::Create(const std::string& name, const std::strin
     s->filePath_ = filePath;
     s->width_ = width > 0 ? width : 0;
     s->height_ = height > 0 ? height : 0;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(const std::string& name, const std::string& filePath,
+                                          std::shared_ptr<const DecodedImage> pixels) {
+    auto s = Create(name, filePath, pixels ? pixels->width : 0, pixels ? pixels->height : 0);
+    s->pixels_ = std::move(pixels);
     return s;
 }
 

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct DecodedImage;
+
 class Sprite final : public Asset {
 public:
     // Path of the picture file, "" when the sprite has none.
@@ -22,12 +24,18 @@ public:
     static std::shared_ptr<Sprite> Create(const std::string& name, const std::string& filePath = "", int width = 0,
                                           int height = 0);
     // The loader registered with Assets (also usable directly).
+    // A sprite of decoded pixels (a downloaded picture): its size is the picture's.
+    static std::shared_ptr<Sprite> FromPixels(const std::string& name, const std::string& filePath,
+                                              std::shared_ptr<const DecodedImage> pixels);
+    // The decoded RGBA pixels when the sprite was made from them, else null.
+    const std::shared_ptr<const DecodedImage>& Pixels() const { return pixels_; }
     static std::shared_ptr<Sprite> Load(const std::string& name, std::string& error);
 
 private:
     std::string filePath_;
     int width_ = 0;
     int height_ = 0;
+    std::shared_ptr<const DecodedImage> pixels_;
 };
 
 }  // namespace platform

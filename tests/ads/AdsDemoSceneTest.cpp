@@ -9,7 +9,14 @@
 #include "ads/networks/AppLovinAdsManager.h"
 #include "ads/tools/AdTestSequence.h"
 #include "platform/core/Assets.h"
+#include "ads/engagement/StoreLinks.h"
+#include "ads/inhouse/CrossPromoController.h"
+#include "ads/inhouse/Utils.h"
 #include "platform/core/SceneLoading.h"
+#include "platform/video/VideoPlayback.h"
+
+#include <cstdlib>
+#include <set>
 
 using namespace platform;
 using adstest::AdsWorld;
@@ -98,6 +105,46 @@ TEST(AdsDemoScene, OnHostileNetworksTheFallbacksServeAndNothingStaysStuck) {
     w.world.Seconds(120.0);
     EXPECT_FALSE(ads::ZebTimer::Instance()->IsAdPlaying);
     EXPECT_TRUE(ads::AddsCalling::Instance()->CanShowAppOpen);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's in-house slots on the sample promotion set (made by the
+// project's script into a temporary folder, as the build does): pictures and
+// videos are cached, the icon slot plays the videos in turn, and the in-house
+// interstitial counts down and opens a promoted app's store page.
+TEST(AdsDemoScene, InHouseSlotsShowTheSamplePromotionSet) {
+    testsupport::TempDir promo;
+    const std::string script = std::string(TAVREL_SOURCE_DIR) + "/scripts/make-promo-set.sh";
+    if (std::system(("sh '" + script + "' '" + promo.path() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the ffmpeg command is not installed";
+    AdsWorld w;
+    ads::CrossPromoController::PromoFolder = promo.path();
+    ads::CrossPromoController::AllowFileAddresses = true;
+    std::vector<LoadProblem> problems;
+    ASSERT_NE(SceneLoading::LoadNow("AdsDemo", LoadMode::Replace, &problems), nullptr)
+        << (problems.empty() ? "" : problems.front().ToString());
+    ads::CrossPromoController* icon = nullptr;
+    for (auto* slot : FindAll<ads::CrossPromoController>(true))
+        if (slot->inHouse == ads::InHouse::Icon) icon = slot;
+    ASSERT_TRUE(icon && icon->PromoImage);
+    auto* player = icon->PromoImage->GetTransform().GetChild(0)->GetSceneObject().GetComponent<VideoPlayback>();
+    ASSERT_TRUE(player);
+    std::set<std::string> videosPlayed;
+    for (int i = 0; i < 20 * 60; ++i) {
+        w.world.Frame();
+        if (player->IsPlaying()) videosPlayed.insert(player->source);
+    }
+    EXPECT_TRUE(icon->IsShowing);
+    EXPECT_EQ(icon->Apps.size(), 3u);
+    EXPECT_EQ(videosPlayed.size(), 2u) << "the icon slot rotates through both videos";
+    EXPECT_TRUE(ads::Utils::ConfigFileExists(ads::InHouse::Icon));
+    const auto& opened = w.device.OpenedUrls();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& url) {
+        return url.rfind(ads::StoreLinks::GooglePlay("com.zebgames."), 0) == 0 && url.find("tavrel") == std::string::npos;
+    })) << "the interstitial opened a promoted app's page";
 }
 
 }  // namespace

@@ -88,13 +88,17 @@ public:
 class FakeSlot : public ads::CrossPromoController {
 public:
     std::string label = "slot";
+    // Shows and hides at once, without descriptors or pictures: the facade's
+    // tests look only at the visible state.
     void ShowAd() override {
         Trace().push_back(label + ".Show");
-        CrossPromoController::ShowAd();
+        if (PromoWindow) PromoWindow->SetActive(true);
+        IsShowing = true;
     }
     void HideInhouseAd() override {
         Trace().push_back(label + ".Hide");
-        CrossPromoController::HideInhouseAd();
+        if (PromoWindow) PromoWindow->SetActive(false);
+        IsShowing = false;
     }
 };
 
