@@ -68,8 +68,8 @@ void BM_PictureSlotFrame(benchmark::State& state) {
     slot.inHouse = ads::InHouse::Big;
     slot.PromoWindow = &window;
     slot.RefreshTime = 1.0e6f;  // the rotation waits for the whole run
-    slot.Apps.push_back({"Lantern Keep", "", "com.zebgames.lanternkeep"});
-    slot.Apps.push_back({"Quarry Dash", "", "com.zebgames.quarrydash"});
+    slot.Apps.push_back({"Lantern Keep", "", "com.tavrelstudio.lanternkeep"});
+    slot.Apps.push_back({"Quarry Dash", "", "com.tavrelstudio.quarrydash"});
     engine.Step(1.0 / 60.0);
     slot.ShowAd();
     for (int i = 0; i < 10; ++i) engine.Step(1.0 / 60.0);

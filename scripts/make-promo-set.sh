@@ -22,14 +22,14 @@ ff -f lavfi -i testsrc2=size=320x180:rate=15:duration=3 -c:v mpeg4 -q:v 8 -pix_f
 abs=$(cd "$out" && pwd)
 cat > "$out/apps.json" <<JSON
 {"AppsList-Android": [
-  {"AppTitle": "Lantern Keep", "IconUrl": "file://$abs/lanternkeep.png", "Id": "com.zebgames.lanternkeep"},
-  {"AppTitle": "Rooftop Courier", "IconUrl": "file://$abs/rooftopcourier.png", "Id": "com.zebgames.rooftopcourier"},
-  {"AppTitle": "Quarry Dash", "IconUrl": "file://$abs/quarrydash.png", "Id": "com.zebgames.quarrydash"}
+  {"AppTitle": "Lantern Keep", "IconUrl": "file://$abs/lanternkeep.png", "Id": "com.tavrelstudio.lanternkeep"},
+  {"AppTitle": "Rooftop Courier", "IconUrl": "file://$abs/rooftopcourier.png", "Id": "com.tavrelstudio.rooftopcourier"},
+  {"AppTitle": "Quarry Dash", "IconUrl": "file://$abs/quarrydash.png", "Id": "com.tavrelstudio.quarrydash"}
 ]}
 JSON
 cat > "$out/videos.json" <<JSON
 {"AppsList-Android": [
-  {"AppTitle": "Lantern Keep", "IconUrl": "file://$abs/promo0.mp4", "Id": "com.zebgames.lanternkeep"},
-  {"AppTitle": "Quarry Dash", "IconUrl": "file://$abs/promo1.mp4", "Id": "com.zebgames.quarrydash"}
+  {"AppTitle": "Lantern Keep", "IconUrl": "file://$abs/promo0.mp4", "Id": "com.tavrelstudio.lanternkeep"},
+  {"AppTitle": "Quarry Dash", "IconUrl": "file://$abs/promo1.mp4", "Id": "com.tavrelstudio.quarrydash"}
 ]}
 JSON

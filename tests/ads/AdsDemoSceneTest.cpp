@@ -143,7 +143,7 @@ TEST(AdsDemoScene, InHouseSlotsShowTheSamplePromotionSet) {
     EXPECT_TRUE(ads::Utils::ConfigFileExists(ads::InHouse::Icon));
     const auto& opened = w.device.OpenedUrls();
     EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& url) {
-        return url.rfind(ads::StoreLinks::GooglePlay("com.zebgames."), 0) == 0 && url.find("tavrel") == std::string::npos;
+        return url.rfind(ads::StoreLinks::GooglePlay("com.tavrelstudio."), 0) == 0 && url != ads::StoreLinks::GooglePlay("com.tavrelstudio.tavrel");
     })) << "the interstitial opened a promoted app's page";
 }
 

@@ -73,7 +73,7 @@ TEST(CrossPromoDescriptor, ReaderTakesTheAndroidListInFileOrderAndFillsMissingKe
 
 TEST(CrossPromoIds, OnlyPlainPackageIdentifiersNameFiles) {
     const std::pair<std::string, bool> cases[] = {
-        {"com.zebgames.lanternkeep", true},
+        {"com.tavrelstudio.lanternkeep", true},
         {"a.b_c9", true},
         {"A", true},
         {"", false},
@@ -141,12 +141,12 @@ TEST_F(CrossPromoTest, RotationNeverShowsTheSameAppTwiceInARowWhileThereAreSever
 
 TEST_F(CrossPromoTest, ASingleAppIsShownAgainAtEachRotation) {
     p.server.ServeText("/pic.png", promotest::PngBytes(4, 4, 9), "image/png");
-    p.server.ServeText("/one.json", promotest::Descriptor({promotest::Entry("Solo", p.server.Url("/pic.png"), "com.zebgames.solo")}));
+    p.server.ServeText("/one.json", promotest::Descriptor({promotest::Entry("Solo", p.server.Url("/pic.png"), "com.tavrelstudio.solo")}));
     promotest::Slot s = Fetching(InHouse::Big, p.server.Url("/one.json"));
     s.promo->RefreshTime = 0.5f;
     ASSERT_TRUE(p.Until([&] { return s.promo->IsShowing; }));
     p.w.world.Seconds(1.2);
-    EXPECT_EQ(ShownId(s), "com.zebgames.solo");
+    EXPECT_EQ(ShownId(s), "com.tavrelstudio.solo");
     EXPECT_TRUE(s.promo->IsShowing);
 }
 
@@ -248,7 +248,7 @@ TEST_F(CrossPromoTest, WithInhouseDisabledAShowOnStartSlotDestroysItselfAndAnoth
     promotest::Slot leaving = MakeSlot(InHouse::Big, p.server.Url("/apps.json"), "Leaving");
     leaving.promo->ShowAdOnStart = true;
     promotest::Slot staying = MakeSlot(InHouse::Big, p.server.Url("/apps.json"), "Staying");
-    staying.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
+    staying.promo->Apps.push_back({"Preset", "", "com.tavrelstudio.preset"});
     Ref<CrossPromoController> leavingRef(leaving.promo);
     p.w.world.Frames(2);
     EXPECT_FALSE(leavingRef.Get());
@@ -260,7 +260,7 @@ TEST_F(CrossPromoTest, WithInhouseDisabledAShowOnStartSlotDestroysItselfAndAnoth
 TEST_F(CrossPromoTest, NativeSlotYieldsToTheInterstitialTheAppOpenViewAndTheNetworksNativeBanner) {
     promotest::Slot native = MakeSlot(InHouse::Native, "", "Native");
     promotest::Slot inhouse = MakeSlot(InHouse::InhouseAd, "", "InHouseAd");
-    native.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
+    native.promo->Apps.push_back({"Preset", "", "com.tavrelstudio.preset"});
     p.framework.registry->Native = native.promo;
     p.framework.registry->InHouseAd = inhouse.promo;
     p.w.world.Frame();
@@ -332,14 +332,14 @@ TEST_F(CrossPromoTest, EntriesWhoseIdCouldNameAFileElsewhereAreDroppedWithAnErro
                                               std::string(400, 'x'), ".hidden", ""};
     std::vector<std::string> entries;
     for (const auto& id : hostile) entries.push_back(promotest::Entry("Bad", pic, id));
-    entries.push_back(promotest::Entry("Good", pic, "com.zebgames.good"));
+    entries.push_back(promotest::Entry("Good", pic, "com.tavrelstudio.good"));
     p.server.ServeText("/hostile.json", promotest::Descriptor(entries));
     const auto outside = std::filesystem::path(p.Data()).parent_path();
     promotest::Slot s = Fetching(InHouse::Big, p.server.Url("/hostile.json"));
     ASSERT_TRUE(p.Until([&] { return s.promo->IsShowing; }));
     ASSERT_EQ(s.promo->Apps.size(), 1u);
-    EXPECT_EQ(s.promo->Apps[0].Id, "com.zebgames.good");
-    EXPECT_EQ(p.FilesWith("Image"), std::vector<std::string>{"BigImagecom.zebgames.good.png"});
+    EXPECT_EQ(s.promo->Apps[0].Id, "com.tavrelstudio.good");
+    EXPECT_EQ(p.FilesWith("Image"), std::vector<std::string>{"BigImagecom.tavrelstudio.good.png"});
     for (const auto& entry : std::filesystem::directory_iterator(outside)) {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(name.find("escape"), std::string::npos) << "nothing beside the data folder: " << name;
@@ -357,7 +357,7 @@ TEST_F(CrossPromoTest, AddressesThatAreNotWebAddressesAreNeverRequested) {
                                                 "/etc/passwd", "http://", "http://exa mple/x.png"};
     std::vector<std::string> entries;
     for (std::size_t i = 0; i < addresses.size(); ++i)
-        entries.push_back(promotest::Entry("X", addresses[i], "com.zebgames.x" + std::to_string(i)));
+        entries.push_back(promotest::Entry("X", addresses[i], "com.tavrelstudio.x" + std::to_string(i)));
     p.server.ServeText("/odd.json", promotest::Descriptor(entries));
     promotest::Slot s = Fetching(InHouse::Big, p.server.Url("/odd.json"));
     ASSERT_TRUE(p.Until([&] { return LogHas(p.w.world, "picture address refused: http://exa mple"); }));
@@ -386,7 +386,7 @@ TEST_F(CrossPromoTest, ADescriptorAboveItsCapIsRefusedAndNothingIsShown) {
 // Each fault of a picture download: the slot keeps the good picture from the
 // last fetch, and no partial file takes a cache name or stays behind.
 TEST_F(CrossPromoTest, AFailedPictureDownloadKeepsTheLastGoodPictureAndLeavesNoPartialFile) {
-    const std::string id = "com.zebgames.kept";
+    const std::string id = "com.tavrelstudio.kept";
     const std::string good = promotest::PngBytes(6, 6, 200);
     p.server.ServeText("/pic.png", good, "image/png");
     p.server.ServeText("/one.json", promotest::Descriptor({promotest::Entry("Kept", p.server.Url("/pic.png"), id)}));
@@ -427,7 +427,7 @@ TEST_F(CrossPromoTest, AFailedPictureDownloadKeepsTheLastGoodPictureAndLeavesNoP
 }
 
 TEST_F(CrossPromoTest, ACachedFileThatDoesNotDecodeIsRemovedWithAnError) {
-    const std::string id = "com.zebgames.broken";
+    const std::string id = "com.tavrelstudio.broken";
     promotest::Slot s = MakeSlot(InHouse::Big, "");
     s.promo->Apps.push_back({"Broken", "", id});
     p.w.world.Frame();
@@ -442,15 +442,15 @@ TEST_F(CrossPromoTest, ACachedFileThatDoesNotDecodeIsRemovedWithAnError) {
 
 TEST(StoreLinksTest, OnlyTheStoreFormsOfPlainPackagesAreOpened) {
     adstest::AdsWorld w;
-    const std::string play = ads::StoreLinks::GooglePlay("com.zebgames.tavrel");
-    EXPECT_EQ(play, "https://play.google.com/store/apps/details?id=com.zebgames.tavrel");
-    EXPECT_EQ(ads::StoreLinks::Amazon("com.zebgames.tavrel"), "amzn://apps/android?p=com.zebgames.tavrel");
+    const std::string play = ads::StoreLinks::GooglePlay("com.tavrelstudio.tavrel");
+    EXPECT_EQ(play, "https://play.google.com/store/apps/details?id=com.tavrelstudio.tavrel");
+    EXPECT_EQ(ads::StoreLinks::Amazon("com.tavrelstudio.tavrel"), "amzn://apps/android?p=com.tavrelstudio.tavrel");
     EXPECT_EQ(ads::StoreLinks::GooglePlay("x&y=1"), "");
     const std::pair<std::string, bool> links[] = {
         {play, true},
-        {"amzn://apps/android?p=com.zebgames.tavrel", true},
+        {"amzn://apps/android?p=com.tavrelstudio.tavrel", true},
         {play + "&evil=1", false},
-        {"https://elsewhere.example/store/apps/details?id=com.zebgames.tavrel", false},
+        {"https://elsewhere.example/store/apps/details?id=com.tavrelstudio.tavrel", false},
         {"intent://scan/#Intent;scheme=zxing;end", false},
         {"file:///data/local/tmp/x", false},
         {"amzn://apps/android?p=../../x", false},

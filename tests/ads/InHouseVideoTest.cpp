@@ -42,9 +42,9 @@ protected:
 TEST_F(InHouseVideoTest, VideosAreCachedInFileOrderAndAFailureInTheMiddleSkipsOnlyThatOne) {
     // Three entries, the middle one missing on the server.
     std::vector<std::string> entries = {
-        promotest::Entry("A", p.server.Url("/video0.mp4"), "com.zebgames.a"),
-        promotest::Entry("B", p.server.Url("/missing.mp4"), "com.zebgames.b"),
-        promotest::Entry("C", p.server.Url("/video1.mp4"), "com.zebgames.c"),
+        promotest::Entry("A", p.server.Url("/video0.mp4"), "com.tavrelstudio.a"),
+        promotest::Entry("B", p.server.Url("/missing.mp4"), "com.tavrelstudio.b"),
+        promotest::Entry("C", p.server.Url("/video1.mp4"), "com.tavrelstudio.c"),
     };
     p.server.ServeText("/videos.json", promotest::Descriptor(entries));
     IH_VideoAdsManager& videos = Videos();
@@ -65,9 +65,9 @@ TEST_F(InHouseVideoTest, AVideoAboveTheCapOrCutShortIsNotWrittenAndNoPartialFile
     }();
     p.server.CutShort("/cut.mp4", bytes.substr(0, bytes.size() / 3), bytes.size());
     std::vector<std::string> entries = {
-        promotest::Entry("Big", p.server.Url("/video1.mp4"), "com.zebgames.big"),
-        promotest::Entry("Cut", p.server.Url("/cut.mp4"), "com.zebgames.cut"),
-        promotest::Entry("Ok", p.server.Url("/video0.mp4"), "com.zebgames.ok"),
+        promotest::Entry("Big", p.server.Url("/video1.mp4"), "com.tavrelstudio.big"),
+        promotest::Entry("Cut", p.server.Url("/cut.mp4"), "com.tavrelstudio.cut"),
+        promotest::Entry("Ok", p.server.Url("/video0.mp4"), "com.tavrelstudio.ok"),
     };
     p.server.ServeText("/videos.json", promotest::Descriptor(entries));
     IH_VideoAdsManager& videos = Videos();
@@ -140,7 +140,7 @@ TEST_F(InHouseVideoTest, BannersShowPicturesEvenWithVideosCached) {
     ASSERT_TRUE(Fetched(videos, 2));
     for (InHouse kind : {InHouse::TopBanner, InHouse::SmartBanner}) {
         promotest::Slot s = MakeSlot(kind, "");
-        s.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
+        s.promo->Apps.push_back({"Preset", "", "com.tavrelstudio.preset"});
         p.w.world.Frame();
         s.promo->ShowAd();
         EXPECT_TRUE(s.promo->IsShowing);
@@ -188,12 +188,12 @@ TEST_F(InHouseVideoTest, AVideoFileThatIsNotReadableEndsTheShow) {
 TEST_F(InHouseVideoTest, AVideoThatDoesNotDecodeIsAClearErrorAndTheSlotFallsBackToItsPicture) {
     p.server.ServeText("/fake.mp4", "these bytes are no video at all");
     p.server.ServeText("/videos.json",
-                       promotest::Descriptor({promotest::Entry("Fake", p.server.Url("/fake.mp4"), "com.zebgames.fake")}));
+                       promotest::Descriptor({promotest::Entry("Fake", p.server.Url("/fake.mp4"), "com.tavrelstudio.fake")}));
     IH_VideoAdsManager& videos = Videos();
     ASSERT_TRUE(Fetched(videos, 1)) << "the download itself succeeds";
     promotest::Slot s = MakeSlot(InHouse::Big, "");
-    s.promo->Apps.push_back({"Preset", "", "com.zebgames.preset"});
-    const std::string picture = ads::Utils::GetImagePath(InHouse::Big, "com.zebgames.preset");
+    s.promo->Apps.push_back({"Preset", "", "com.tavrelstudio.preset"});
+    const std::string picture = ads::Utils::GetImagePath(InHouse::Big, "com.tavrelstudio.preset");
     std::ofstream(picture, std::ios::binary) << promotest::PngBytes(4, 4, 3);
     p.w.world.Frame();
     s.promo->ShowAd();

@@ -41,7 +41,7 @@ protected:
             auto& promo = object.AddComponent<ads::CrossPromoController>();
             promo.inHouse = InHouse::LevelAd;
             promo.PromoWindow = &promotest::Child(object, "Window");
-            for (int i = 0; i < 3; ++i) promo.Apps.push_back({"App", "", "com.zebgames.app" + std::to_string(i)});
+            for (int i = 0; i < 3; ++i) promo.Apps.push_back({"App", "", "com.tavrelstudio.app" + std::to_string(i)});
             object.AddComponent<LevelsAdsHandler>();
             made.push_back(&object);
         }

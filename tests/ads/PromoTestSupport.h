@@ -35,9 +35,9 @@ struct SampleApp {
 };
 inline const std::vector<SampleApp>& SampleApps() {
     static const std::vector<SampleApp> apps = {
-        {"Lantern Keep", "com.zebgames.lanternkeep"},
-        {"Rooftop Courier", "com.zebgames.rooftopcourier"},
-        {"Quarry Dash", "com.zebgames.quarrydash"},
+        {"Lantern Keep", "com.tavrelstudio.lanternkeep"},
+        {"Rooftop Courier", "com.tavrelstudio.rooftopcourier"},
+        {"Quarry Dash", "com.tavrelstudio.quarrydash"},
     };
     return apps;
 }

@@ -14,19 +14,19 @@ namespace {
 
 TEST(RunDeviceOptions, ProfileInstalledAppsAndDialogAnswersReachTheServices) {
     testsupport::TempDir dir;
-    std::ofstream(dir.path() + "/device.json") << R"({"installedApps": ["com.zebgames.quarrydash"], "reachability": "none"})";
+    std::ofstream(dir.path() + "/device.json") << R"({"installedApps": ["com.tavrelstudio.quarrydash"], "reachability": "none"})";
     std::ofstream(dir.path() + "/dialogs.json") << R"({"rate": "RATED", "message": "none"})";
     platform::Engine engine;
     platform::RunServiceOptions options;
     options.dataFolder = dir.path() + "/data";
     options.inMemoryPreferences = true;
     options.deviceProfile = dir.path() + "/device.json";
-    options.installedApps = {"com.zebgames.lanternkeep"};
+    options.installedApps = {"com.tavrelstudio.lanternkeep"};
     options.dialogAnswers = dir.path() + "/dialogs.json";
     platform::InstallRunServices(engine, options);
     auto& device = engine.Service<platform::Device>();
-    EXPECT_TRUE(device.IsAppInstalled("com.zebgames.quarrydash"));
-    EXPECT_TRUE(device.IsAppInstalled("com.zebgames.lanternkeep"));
+    EXPECT_TRUE(device.IsAppInstalled("com.tavrelstudio.quarrydash"));
+    EXPECT_TRUE(device.IsAppInstalled("com.tavrelstudio.lanternkeep"));
     EXPECT_EQ(device.Reachability(), platform::NetworkAccess::NotReachable);
     auto& dialogs = engine.Service<platform::NativeDialogs>();
     std::vector<platform::MessageState> answers;

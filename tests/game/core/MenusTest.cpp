@@ -365,7 +365,7 @@ TEST(MainMenu, AdRatingAndPageRequestsWithoutTheAdFrameworkNeverBreakTheMenu) {
     EXPECT_EQ(Prefs::GetInt(game::MainMenu::kModeKey), 3);
     EXPECT_TRUE(Device::Current().OpenedUrls().empty());
     EXPECT_EQ(world.log().ErrorCount(), 0u);
-    EXPECT_EQ(game::MainMenu::PrivacyPolicyLink(), "https://www.zebgames.example/tavrel/privacy");
+    EXPECT_EQ(game::MainMenu::PrivacyPolicyLink(), "https://www.tavrelstudio.example/tavrel/privacy");
 }
 
 // With the ad framework of the first scene kept beside the menu, the buttons
@@ -383,8 +383,8 @@ TEST(MainMenu, WithTheAdFrameworkThePrivacyAndStorePagesOpen) {
     menu.MoreGames();
     const std::vector<std::string>& opened = Device::Current().OpenedUrls();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], "https://www.zebgames.example/tavrel/privacy");
-    EXPECT_NE(opened[1].find("?id=com.zebgames.tavrel"), std::string::npos) << opened[1];
+    EXPECT_EQ(opened[0], "https://www.tavrelstudio.example/tavrel/privacy");
+    EXPECT_NE(opened[1].find("?id=com.tavrelstudio.tavrel"), std::string::npos) << opened[1];
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
 
