@@ -18,6 +18,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/UiPress.h"
 #include "support/TestWorld.h"
 
@@ -152,6 +153,9 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_EQ(TextAt("HUD/InfoPanel/Objective"), lang.Says("Get out of your cell")) << "the objective is translated too";
     EXPECT_EQ(TextAt(box + "Line"), lang.Says("The door's open. Go, before the head count."));
     EXPECT_TRUE(ObjectAt(box.substr(0, box.size() - 1)).GetComponent<Animator>()->GetBool("IsOpen"));
+    UiGroup& boxLook = *ObjectAt(box.substr(0, box.size() - 1)).GetComponent<UiGroup>();
+    world.Seconds(0.5);
+    EXPECT_EQ(boxLook.GetAlpha(), 1.0f) << "the open box has faded in";
     EXPECT_TRUE(ObjectAt("Cellmate").GetComponent<Animator>()->GetBool("Action")) << "he points at the door";
     EXPECT_TRUE(ObjectAt("Talk/Cameras/OnCellmate").ActiveSelf());
     EXPECT_TRUE(game::UIManager::Instance()->IsFocus()) << "controls are away while he talks";
@@ -166,6 +170,8 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_EQ(TextAt(box + "Line"), lang.Says("Then keep them busy. I'll send word."));
     Press(box + "Continue");
     EXPECT_FALSE(Shown(box + "Continue"));
+    world.Seconds(0.5);
+    EXPECT_EQ(boxLook.GetAlpha(), 0.0f) << "and out again once closed";
     EXPECT_FALSE(game::UIManager::Instance()->IsFocus()) << "controls are back";
     ASSERT_TRUE(PlayUntil([] { return Shown("HUD/CompletePanel"); }, 3.0));
     EXPECT_EQ(TextAt("HUD/CompletePanel/Title"), lang.Says("Mission Complete"));
