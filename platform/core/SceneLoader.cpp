@@ -449,36 +449,12 @@ Component* Context::ResolveComponentId(const std::string& id) { return builder_.
 
 }  // namespace
 
-namespace {
-constexpr EngineRename kRenamedTypes[] = {
-    {"", "Rigidbody", "PhysicsBody"},
-    {"", "RectTransform", "UiRect"},
-    {"", "ScrollRect", "ScrollView"},
-    {"", "CanvasGroup", "UiGroup"},
-};
-constexpr EngineRename kRenamedFields[] = {
-    {"UiRect", "anchoredPosition", "offsetFromAnchor"}, {"UiRect", "sizeDelta", "sizeAdjust"},
-    {"UiRect", "anchorMin", "minAnchor"},               {"UiRect", "anchorMax", "maxAnchor"},
-    {"PhysicsBody", "isKinematic", "kinematic"},        {"PhysicsBody", "useGravity", "affectedByGravity"},
-    {"UiGroup", "blocksRaycasts", "blocksPointer"},
-};
-
-std::string RenameHint(std::string_view name, std::span<const EngineRename> table) {
-    for (const EngineRename& r : table)
-        if (name == r.old) return " (renamed: use '" + std::string(r.current) + "')";
-    return {};
-}
-}  // namespace
-
-std::span<const EngineRename> RenamedComponentTypes() { return kRenamedTypes; }
-std::span<const EngineRename> RenamedFields() { return kRenamedFields; }
-
 std::string UnknownFieldMessage(const std::string& field, const std::string& typeName) {
-    return "unknown field '" + Echo(field) + "' of " + typeName + RenameHint(field, kRenamedFields);
+    return "unknown field '" + Echo(field) + "' of " + typeName;
 }
 
 std::string UnknownComponentTypeMessage(const std::string& typeName) {
-    return "unknown component type '" + Echo(typeName) + "'" + RenameHint(typeName, kRenamedTypes);
+    return "unknown component type '" + Echo(typeName) + "'";
 }
 
 std::string ProblemsText(const std::vector<LoadProblem>& problems) {

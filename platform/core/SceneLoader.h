@@ -24,9 +24,7 @@
 // lists are clipped to their first problems and a count of the rest.
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/Assets.h"
@@ -35,20 +33,9 @@
 
 namespace platform {
 
-// A component type or field name this engine used to accept (`owner`: the
-// component type of a field; empty for types) and its current name.
-struct EngineRename {
-    std::string_view owner;
-    std::string_view old;
-    std::string_view current;
-};
-std::span<const EngineRename> RenamedComponentTypes();
-std::span<const EngineRename> RenamedFields();
-
-// "unknown component type 'X'", naming the current name when X is one this
-// engine used to accept, so an old scene file says what to change.
+// "unknown component type 'X'" (the name escaped for the console).
 std::string UnknownComponentTypeMessage(const std::string& typeName);
-// "unknown field 'x' of T", likewise naming the current name of a renamed field.
+// "unknown field 'x' of T".
 std::string UnknownFieldMessage(const std::string& field, const std::string& typeName);
 
 struct LoadProblem {

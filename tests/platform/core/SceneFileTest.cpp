@@ -160,32 +160,6 @@ TEST(SceneFile, ReadsEveryFieldKind) {
     EXPECT_EQ(a->GetSceneObject().GetLayer(), 5);
 }
 
-TEST(SceneFile, AnOldComponentTypeNameIsRefusedNamingItsNewName) {
-    testsupport::TestWorld world;
-    ASSERT_FALSE(platform::RenamedComponentTypes().empty());
-    for (const platform::EngineRename& r : platform::RenamedComponentTypes()) {
-        const std::string old(r.old), current(r.current);
-        EXPECT_NE(platform::TypeRegistry::Find(current), nullptr) << current << " is a registered type";
-        const auto problems = world.LoadProblems(
-            R"({"objects": [{"name": "A", "components": [{"type": ")" + old + R"("}]}]})", "Old");
-        EXPECT_EQ(problems, (std::vector<std::string>{"$.objects[0].components[0].type: unknown component type '" +
-                                                      old + "' (renamed: use '" + current + "')"}));
-        EXPECT_EQ(world.engine().FindScene("Old"), nullptr);
-    }
-    ASSERT_FALSE(platform::RenamedFields().empty());
-    for (const platform::EngineRename& r : platform::RenamedFields()) {
-        const std::string owner(r.owner), old(r.old), current(r.current);
-        const platform::TypeInfo* info = platform::TypeRegistry::Find(owner);
-        ASSERT_NE(info, nullptr) << owner;
-        EXPECT_NE(info->FindField(current), nullptr) << owner << " has a field " << current;
-        const auto problems = world.LoadProblems(
-            R"({"objects": [{"name": "A", "components": [{"type": ")" + owner + R"(", ")" + old + R"(": 1}]}]})",
-            "OldFields");
-        EXPECT_EQ(problems, (std::vector<std::string>{"$.objects[0].components[0]." + old + ": unknown field '" +
-                                                      old + "' of " + owner + " (renamed: use '" + current + "')"}));
-    }
-}
-
 TEST(SceneFile, ReportsEveryProblemWithItsPathAndRefusesTheScene) {
     testsupport::TestWorld world;
     const auto problems = world.LoadProblems(R"({"objects": [
