@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/sdk/AnalyticsCapture.h"
+#include "platform/render/gles/GlesRenderer.h"
 #include "platform/sdk/AnalyticsSink.h"
 
 namespace app {
@@ -40,13 +42,6 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
-
-GLuint Shader(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
 
 }  // namespace
 
@@ -80,13 +75,9 @@ DevOverlay::DevOverlay(platform::Engine& engine) : state_(std::make_unique<State
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(s.font)));
 
-    s.program = glCreateProgram();
-    const GLuint vs = Shader(GL_VERTEX_SHADER, kVs), fs = Shader(GL_FRAGMENT_SHADER, kFs);
-    glAttachShader(s.program, vs);
-    glAttachShader(s.program, fs);
-    glLinkProgram(s.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    std::string error;
+    s.program = platform::gles::LinkProgram(kVs, kFs, error);
+    if (!s.program) platform::Log::Warning("the developer overlay cannot draw: " + error);
     s.screen = glGetUniformLocation(s.program, "uScreen");
     s.tex = glGetUniformLocation(s.program, "uTex");
     glGenVertexArrays(1, &s.vao);

@@ -226,19 +226,9 @@ platform::Routine CrossPromoController::DownloadRoutine() {
         SayError("CrossPromo: WWW error: no descriptor address");
         co_return;
     }
-    const std::string address = Utils::ResolvePromoAddress(DescriptorUrl);
-    if (address.empty()) {
-        platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(DescriptorUrl));
-        co_return;
-    }
-    if (!Utils::IsFetchable(address)) {
-        platform::Log::Error("CrossPromo: descriptor address refused: " + platform::Echo(DescriptorUrl));
-        co_return;
-    }
-    platform::HttpRequestOptions options;
-    options.maxBodyBytes = static_cast<std::size_t>(std::max(MaxDescriptorBytes, 1));
-    options.timeoutSeconds = DownloadTimeout;
-    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::Get(address, options);
+    std::shared_ptr<platform::HttpRequest> request =
+        Utils::StartDescriptorFetch(DescriptorUrl, MaxDescriptorBytes, DownloadTimeout, "descriptor");
+    if (!request) co_return;
     co_await request;
     if (request->Result() != platform::HttpResult::Success) {
         SayError("CrossPromo: WWW error: " + request->Error());

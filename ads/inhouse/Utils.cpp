@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ads/inhouse/CrossPromoController.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/net/FileDownload.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/storage/DataPath.h"
 
 namespace ads {
@@ -37,6 +40,23 @@ bool Utils::IsFetchable(std::string_view url) {
     const std::string prefix = "file://" + folder + "/";
     return url.starts_with(prefix) && url.find("..") == std::string_view::npos &&
            url.find('%') == std::string_view::npos;
+}
+
+std::shared_ptr<platform::HttpRequest> Utils::StartDescriptorFetch(const std::string& url, int maxBytes,
+                                                                   float timeoutSeconds, std::string_view what) {
+    const std::string address = ResolvePromoAddress(url);
+    if (address.empty()) {
+        platform::Log::Warning("CrossPromo: no local promotion set in this run for " + platform::Echo(url));
+        return nullptr;
+    }
+    if (!IsFetchable(address)) {
+        platform::Log::Error("CrossPromo: " + std::string(what) + " address refused: " + platform::Echo(url));
+        return nullptr;
+    }
+    platform::HttpRequestOptions options;
+    options.maxBodyBytes = static_cast<std::size_t>(std::max(maxBytes, 1));
+    options.timeoutSeconds = timeoutSeconds;
+    return platform::HttpRequest::Get(address, options);
 }
 
 std::string Utils::ResolvePromoAddress(const std::string& url) {

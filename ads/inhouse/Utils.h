@@ -14,6 +14,10 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/ui/Sprite.h"
 
+namespace platform {
+class HttpRequest;
+}
+
 namespace ads {
 
 class Utils {
@@ -32,6 +36,12 @@ public:
     // file://<promotion folder>/name. Other addresses come back unchanged;
     // "" when the run has no promotion folder.
     static std::string ResolvePromoAddress(const std::string& url);
+    // Starts the download of a descriptor at `url` (resolved as above) with
+    // its size cap and time limit; null when the address cannot be fetched,
+    // logged as "CrossPromo: <what> address refused: ..." (or a warning when
+    // the run has no promotion folder for it).
+    static std::shared_ptr<platform::HttpRequest> StartDescriptorFetch(const std::string& url, int maxBytes,
+                                                                       float timeoutSeconds, std::string_view what);
 
     // The picture limits of the cache.
     static platform::ImageLimits PictureLimits();

@@ -63,25 +63,26 @@ void Window::Close() {
     window_ = nullptr;
 }
 
+// The drawable's size in pixels with a GL context (it differs from the
+// window's on high-density displays), else the window's.
+static void SizeOf(SDL_Window* window, bool withGl, int& w, int& h) {
+    w = h = 0;
+    if (!window) return;
+    if (withGl)
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    else
+        SDL_GetWindowSize(window, &w, &h);
+}
+
 int Window::Width() const {
     int w = 0, h = 0;
-    if (window_) {
-        if (context_)
-            SDL_GL_GetDrawableSize(window_, &w, &h);
-        else
-            SDL_GetWindowSize(window_, &w, &h);
-    }
+    SizeOf(window_, context_ != nullptr, w, h);
     return w;
 }
 
 int Window::Height() const {
     int w = 0, h = 0;
-    if (window_) {
-        if (context_)
-            SDL_GL_GetDrawableSize(window_, &w, &h);
-        else
-            SDL_GetWindowSize(window_, &w, &h);
-    }
+    SizeOf(window_, context_ != nullptr, w, h);
     return h;
 }
 

@@ -177,28 +177,8 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 }
 
 bool Link(Program& p, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
-        error = std::string("program link failed: ") + log;
-        return false;
-    }
-    return true;
+    p.id = LinkProgram(vs, fs, error);
+    return p.id != 0;
 }
 
 void SetupMeshLayout() {
@@ -655,6 +635,32 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!v) return 0;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(id, sizeof(log), nullptr, log);
+        error = std::string("program link failed: ") + log;
+        glDeleteProgram(id);
+        return 0;
+    }
+    return id;
 }
 
 }  // namespace platform::gles

@@ -32,6 +32,10 @@ struct GlesStats {
     int drawCalls = 0;             // last frame
 };
 
+// Compiles and links a program from GLSL ES sources on the current context;
+// 0 with `error` (the compiler's or linker's log) when either step fails.
+unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
 class GlesRenderer final : public IRenderer {
 public:
     GlesRenderer();
