@@ -104,14 +104,14 @@ void BM_RenderLargestLevel(benchmark::State& state) {
     engine.Service<Device>().SetScreenSize(kWidth, kHeight);
     Log::Enabled(false);
     const bool loaded = SceneLoading::LoadNow("Main", LoadMode::Replace, nullptr) &&
-                        SceneLoading::LoadNow("SecurityLevel", LoadMode::Additive, nullptr);
+                        SceneLoading::LoadNow("SecurityWing", LoadMode::Additive, nullptr);
     for (int i = 0; i < 420 && loaded; ++i) engine.Step(1.0 / 60.0);  // past the loading cover
     // Main opens the first level itself; the security wing is the one measured.
-    if (Scene* first = engine.FindScene("Level1")) engine.UnloadScene(*first);
+    if (Scene* first = engine.FindScene("CellBlock")) engine.UnloadScene(*first);
     engine.Step(1.0 / 60.0);
     Log::Enabled(true);
     if (!loaded) {
-        state.SkipWithError("Main and SecurityLevel did not load");
+        state.SkipWithError("Main and SecurityWing did not load");
         return;
     }
     DrawFrames(state, engine);

@@ -118,7 +118,7 @@ TEST(TavrelRunFailures, ALevelThatFailsToLoadMakesTheRunFail) {
         SCOPED_TRACE(how);
         TempDir dir;
         const std::string assets = CopyAssets(dir);
-        const std::string level = assets + "/scenes/Level1.scene.json";
+        const std::string level = assets + "/scenes/CellBlock.scene.json";
         if (std::string(how) == "broken") WriteFile(level, R"({"objects": [{"name": )");
         else std::filesystem::remove(level);
         const Outcome o = RunTavrel(dir, {"--assets", assets, "--scene", "Main", "--seconds", "3"});
@@ -196,14 +196,14 @@ TEST(TavrelRunGame, PressesWalkFromTheSplashIntoTheFirstLevel) {
     std::size_t at = 0;
     for (const char* line : {"scene 'Splash' loaded", "scene 'MainMenu' loaded", "panel 'Settings'", "panel 'Language'",
                              "pressed 'Canvas/LanguagePanel/Russian'", "panel 'Menu tutorial'",
-                             "scene 'ActivitySelection' loaded", "scene 'Main' loaded", "scene 'Level1' loaded beside",
+                             "scene 'ActivitySelection' loaded", "scene 'Main' loaded", "scene 'CellBlock' loaded beside",
                              " s: Moss\n"}) {
         const auto found = o.out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << o.out;
         at = found;
     }
     // The cellmate's first line as the player reads it, in the chosen language.
-    const auto level = o.out.find("scene 'Level1' loaded beside");
+    const auto level = o.out.find("scene 'CellBlock' loaded beside");
     const auto spoken = o.out.find("tavrel: line '", level);
     ASSERT_NE(spoken, std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("tavrel: line 'Moss: The door", level), std::string::npos) << "not in English";
@@ -219,7 +219,7 @@ TEST(TavrelRunGame, TheRecordedFirstSessionPlaysToTheFirstMissionsEnd) {
     EXPECT_EQ(o.err, "");
     std::size_t at = 0;
     for (const char* line : {"scene 'Splash' loaded", "panel 'Main menu'", "panel 'Menu tutorial'",
-                             "scene 'ActivitySelection' loaded", "scene 'Level1' loaded beside",
+                             "scene 'ActivitySelection' loaded", "scene 'CellBlock' loaded beside",
                              "info 'Get out of your cell'", "line 'Moss: ", "line 'Kade: ",
                              "outcome 'mission complete, 250 coins'", "state digest "}) {
         const auto found = o.out.find(line, at);

@@ -58,18 +58,18 @@ const char* kSoundLevel = R"({"objects": [
 
 const char* kGameplay = R"({"objects": [
   {"name": "Levels", "components": [{"type": "SceneHandler", "Levels": [
-    {"SceneName": "Level1"}, {"SceneName": "Level2"}, {"SceneName": "Nowhere"}]}]}
+    {"SceneName": "CellBlock"}, {"SceneName": "Yard"}, {"SceneName": "Nowhere"}]}]}
 ]})";
 
 TEST_F(Validate, ASoundLevelHasNoProblems) {
-    Write("Main", R"({"objects": [{"name": "Levels", "components": [{"type": "SceneHandler", "Levels": [{"SceneName": "Level1"}]}]}]})");
-    Write("Level1", kSoundLevel);
-    EXPECT_EQ(Joined(app::ValidateScenes({"Level1", "Main"})), "");
+    Write("Main", R"({"objects": [{"name": "Levels", "components": [{"type": "SceneHandler", "Levels": [{"SceneName": "CellBlock"}]}]}]})");
+    Write("CellBlock", kSoundLevel);
+    EXPECT_EQ(Joined(app::ValidateScenes({"CellBlock", "Main"})), "");
 }
 
 TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
     Write("Main", kGameplay);
-    Write("Level1", R"({"objects": [
+    Write("CellBlock", R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
       {"name": "Markers", "children": [{"name": "Start", "position": [1, 0, 1]}, {"name": "Buried", "position": [3, -2, 3]}]},
       {"name": "Route", "components": [{"type": "WayPointGenerator", "waypoints": []}]},
@@ -79,12 +79,12 @@ TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
        "children": [{"name": "First", "components": [{"type": "Activity", "Objective": "Dig a tunnel",
          "OnInit": [{"target": "Activities", "component": "ActivityManager", "method": "SetInfoTxt", "args": ["No such hint"]}]}]}]}
     ]})");
-    Write("Level2", R"({"objects": [{"name": "Activities", "components": [{"type": "ActivityManager", "Activity": [{"Index": 0}]}]}]})");
-    Write("Level1Broken", R"({"objects": [{"name": "Route", "components": [{"type": "WayPointGenerator", "waypoints": ["Missing/Marker"]}]}]})");
-    std::ofstream(dir_.path() + "/scenes/Level2.nav") << "not a navigation file";
+    Write("Yard", R"({"objects": [{"name": "Activities", "components": [{"type": "ActivityManager", "Activity": [{"Index": 0}]}]}]})");
+    Write("CellBlockBroken", R"({"objects": [{"name": "Route", "components": [{"type": "WayPointGenerator", "waypoints": ["Missing/Marker"]}]}]})");
+    std::ofstream(dir_.path() + "/scenes/Yard.nav") << "not a navigation file";
 
-    const std::string out = Joined(app::ValidateScenes({"Main", "Level1", "Level2", "Level1Broken"}));
-    const std::string level1 = File("Level1") + ": ", level2 = File("Level2") + ": ", main = File("Main") + ": ";
+    const std::string out = Joined(app::ValidateScenes({"Main", "CellBlock", "Yard", "CellBlockBroken"}));
+    const std::string level1 = File("CellBlock") + ": ", level2 = File("Yard") + ": ", main = File("Main") + ": ";
     const std::string expected[] = {
         level1 + "$.objects[1].children[1]: 'Markers/Buried' sits 2 under the floor 'Ground'",
         level1 + "$.objects[2].components[0].waypoints: the waypoint route has no waypoints",
@@ -92,11 +92,11 @@ TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
         level1 + "$.objects[4].children[0].components[0].OnInit[0].args[0]: the localization term 'No such hint' is missing",
         level1 + "$.objects[4].children[0].components[0].Objective: the localization term 'Dig a tunnel' is missing",
         level1 + "$.objects[4].components[0].Activity[1].Index: activity index 5 has no level: SceneHandler.Levels of Main has 3 entries",
-        level2 + "$.objects[0].components[0].Activity[0].Index: activity index 0 has no level: level 0 of Main loads 'Level1', not this scene",
-        main + "$.objects[0].components[0].Levels[1]: level 1 loads 'Level2', which has no activity of index 1",
+        level2 + "$.objects[0].components[0].Activity[0].Index: activity index 0 has no level: level 0 of Main loads 'CellBlock', not this scene",
+        main + "$.objects[0].components[0].Levels[1]: level 1 loads 'Yard', which has no activity of index 1",
         main + "$.objects[0].components[0].Levels[2].SceneName: the level scene 'Nowhere' is not in the build list",
-        dir_.path() + "/scenes/Level2.nav: $: the baked navigation is refused",
-        File("Level1Broken") + ": $.objects[0].components[0].waypoints[0]",
+        dir_.path() + "/scenes/Yard.nav: $: the baked navigation is refused",
+        File("CellBlockBroken") + ": $.objects[0].components[0].waypoints[0]",
     };
     for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << out;
     EXPECT_EQ(out.find("Markers/Start"), std::string::npos) << "a marker on the floor is fine:\n" << out;
@@ -104,23 +104,23 @@ TEST_F(Validate, EachFaultIsPrintedWithItsFileAndJsonPath) {
 
 // A baked file matches the scene it was baked from, and no longer once the floor changes.
 TEST_F(Validate, ABakedNavigationFileMustMatchItsScene) {
-    Write("Level1", kSoundLevel);
-    ASSERT_EQ(platform::BakeNavigationCommand("Level1"), 0);
-    EXPECT_EQ(Joined(app::ValidateScenes({"Level1"})).find(".nav"), std::string::npos);
+    Write("CellBlock", kSoundLevel);
+    ASSERT_EQ(platform::BakeNavigationCommand("CellBlock"), 0);
+    EXPECT_EQ(Joined(app::ValidateScenes({"CellBlock"})).find(".nav"), std::string::npos);
     std::string moved = kSoundLevel;
     moved.replace(moved.find("[40, 1, 40]"), 11, "[30, 1, 40]");
-    Write("Level1", moved);
-    EXPECT_NE(Joined(app::ValidateScenes({"Level1"}))
-                  .find(dir_.path() + "/scenes/Level1.nav: $: the baked navigation does not match scene 'Level1'"),
+    Write("CellBlock", moved);
+    EXPECT_NE(Joined(app::ValidateScenes({"CellBlock"}))
+                  .find(dir_.path() + "/scenes/CellBlock.nav: $: the baked navigation does not match scene 'CellBlock'"),
               std::string::npos);
 }
 
 TEST_F(Validate, TheCommandExitsNonZeroOnAnyProblemAndNamesAMissingScene) {
-    Write("Level1", kSoundLevel);
+    Write("CellBlock", kSoundLevel);
     testsupport::TempDir out;
     std::FILE* o = std::fopen((out.path() + "/out").c_str(), "w+");
     std::FILE* e = std::fopen((out.path() + "/err").c_str(), "w+");
-    EXPECT_EQ(app::ValidateCommand({"Level1", "Gone"}, {o, e}), 1);
+    EXPECT_EQ(app::ValidateCommand({"CellBlock", "Gone"}, {o, e}), 1);
     std::fclose(o);
     std::fclose(e);
     std::ifstream err(out.path() + "/err");

@@ -21,7 +21,7 @@ std::set<std::tuple<int, int, int>> Colours(const platform::RenderSnapshot& s) {
 }
 
 TEST(CampaignScenes, LevelsDrawTheirFloorWallsAndPropsInDistinctMaterials) {
-    for (const char* level : {"Level1", "Level2", "SecurityLevel"}) {
+    for (const char* level : {"CellBlock", "Yard", "SecurityWing"}) {
         SCOPED_TRACE(level);
         testsupport::TestWorld w;
         std::vector<platform::LoadProblem> problems;

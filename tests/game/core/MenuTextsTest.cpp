@@ -42,7 +42,7 @@ TEST(GameTexts, EveryTermOfTheScenesIsInEveryLanguage) {
     ASSERT_GE(languages.size(), 4u);
     EXPECT_TRUE(std::any_of(languages.begin(), languages.end(),
                             [](const std::string& l) { return Localization::IsRightToLeft(l); }));
-    for (const char* scene : {"Splash", "MainMenu", "ActivitySelection", "Main", "Level1", "Level2", "SecurityLevel"}) {
+    for (const char* scene : {"Splash", "MainMenu", "ActivitySelection", "Main", "CellBlock", "Yard", "SecurityWing"}) {
         SCOPED_TRACE(scene);
         std::set<std::string> terms;
         CollectTerms(ReadScene(scene), terms);

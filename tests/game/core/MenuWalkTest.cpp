@@ -144,9 +144,9 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
 
     // The gameplay scene and its first level; the cutscene plays, then the
     // shot on the cellmate, then his lines.
-    ASSERT_TRUE(PlayUntil([] { return Loaded("Level1"); }, 4.0));
+    ASSERT_TRUE(PlayUntil([] { return Loaded("CellBlock"); }, 4.0));
     world.Frame();
-    EXPECT_EQ(SceneLoading::ActiveScene(), SceneLoading::FindByName("Level1"));
+    EXPECT_EQ(SceneLoading::ActiveScene(), SceneLoading::FindByName("CellBlock"));
     const std::string box = "DialogueCanvas/Box/";
     ASSERT_TRUE(PlayUntil([&] { return Shown(box + "Continue"); }, 15.0));
     EXPECT_EQ(TextAt(box + "Name"), "Moss");

@@ -142,10 +142,10 @@ TEST(ActivitySelection, ASelectedActivityIsPlayedWithoutBeingSaved) {
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 0) << "nothing was saved";
 
     world.Load(flowtest::Scene(R"({"name": "Levels", "components": [{"type": "SceneHandler", "Levels": [
-        {"SceneName": "Level1"}, {"SceneName": "Level2"}]}]})"), "Main");
+        {"SceneName": "CellBlock"}, {"SceneName": "Yard"}]}]})"), "Main");
     world.Seconds(1.5);
-    EXPECT_EQ(SceneLoading::FindByName("Level1"), nullptr);
-    EXPECT_NE(SceneLoading::FindByName("Level2"), nullptr);
+    EXPECT_EQ(SceneLoading::FindByName("CellBlock"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("Yard"), nullptr);
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 0);
 }
 
@@ -165,7 +165,7 @@ TEST(ActivitySelection, LeavesForTheChosenSceneBehindTheLoadingScreenAndRefusesA
     EXPECT_FALSE(Shown("LoadingScreen/Screen")) << "nothing started";
     EXPECT_EQ(UiPress::ByPath("List/A0"), "") << "the list stays usable";
 
-    selection.levelLoadSelection("Level2");
+    selection.levelLoadSelection("Yard");
     EXPECT_TRUE(Shown("LoadingScreen/Screen"));
     EXPECT_FLOAT_EQ(ads::ZebLoading::Instance()->TempDelay, 1.0f) << "the screen's own delay";
 }

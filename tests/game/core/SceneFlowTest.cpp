@@ -58,7 +58,7 @@ TEST(LoadingScreen, ThePlainLoadShowsTheScreenUntilTheSceneIsLoaded) {
     world.Load(flowtest::Scene(LoadingScreen(true)));
     SceneLoading::SetSimulatedLoadSeconds(0.5);
     Time::SetTimeScale(0.0f);
-    ads::ZebLoading::Instance()->DefaultLoadScene("Level1");
+    ads::ZebLoading::Instance()->DefaultLoadScene("CellBlock");
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
     EXPECT_TRUE(ObjectActive("LoadingScreen/Screen"));
     EXPECT_TRUE(ObjectActive("LoadingScreen/Screen/Text"));
@@ -66,7 +66,7 @@ TEST(LoadingScreen, ThePlainLoadShowsTheScreenUntilTheSceneIsLoaded) {
     EXPECT_TRUE(ObjectActive("LoadingScreen/Screen"));
     world.Seconds(1.0);
     SceneLoading::SetSimulatedLoadSeconds(0.0);
-    EXPECT_NE(SceneLoading::FindByName("Level1"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("CellBlock"), nullptr);
     EXPECT_FALSE(ObjectActive("LoadingScreen/Screen"));
 
     // A scene outside the build list never leaves the screen up.
@@ -78,20 +78,20 @@ TEST(SceneHandler, CoversTheScreenThenLoadsTheSavedLevelBesideAndMakesItActive) 
     testsupport::TestWorld world;
     SaveActivity(1);
     world.Load(flowtest::Scene(flowtest::HudObjects() + R"(, {"name": "Levels", "components": [{"type": "SceneHandler",
-        "Levels": [{"SceneName": "Level1"}, {"SceneName": "Level2", "LevelIndex": 1}]}]})"));
+        "Levels": [{"SceneName": "CellBlock"}, {"SceneName": "Yard", "LevelIndex": 1}]}]})"));
     Time::SetTimeScale(0.0f);
     world.Frame();
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
     EXPECT_TRUE(world.log().Has("1"));
     EXPECT_EQ(game::Fading::Instance()->Fader->GetAlpha(), 1.0f);
     world.Seconds(0.9);
-    EXPECT_EQ(SceneLoading::FindByName("Level2"), nullptr) << "the level waits one second";
+    EXPECT_EQ(SceneLoading::FindByName("Yard"), nullptr) << "the level waits one second";
     world.Seconds(0.3);
-    Scene* level = SceneLoading::FindByName("Level2");
+    Scene* level = SceneLoading::FindByName("Yard");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(SceneLoading::ActiveScene(), level);
     EXPECT_NE(SceneLoading::FindByName("Test"), nullptr) << "the gameplay scene stays";
-    EXPECT_EQ(SceneLoading::FindByName("Level1"), nullptr);
+    EXPECT_EQ(SceneLoading::FindByName("CellBlock"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity1"));
 }
 
@@ -100,7 +100,7 @@ TEST(SceneHandler, ASavedIndexWithoutALevelLoadsNothing) {
     SaveActivity(2);
     world.Load(flowtest::Scene(flowtest::HudObjects() +
                                R"(, {"name": "Levels", "components": [{"type": "SceneHandler",
-        "Levels": [{"SceneName": "Level1"}, {"SceneName": "Level2"}]}]})"));
+        "Levels": [{"SceneName": "CellBlock"}, {"SceneName": "Yard"}]}]})"));
     world.Seconds(3.0);
     EXPECT_EQ(SceneLoading::LoadedCount(), 1);
     EXPECT_TRUE(world.log().HasContaining("No level for activity 2"));
@@ -121,7 +121,7 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     // then a 2 s shot and the cellmate's dialogue, tapped through line by
     // line; completes 2 s after the dialogue.
     world.Seconds(1.5);
-    ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
+    ASSERT_NE(SceneLoading::FindByName("CellBlock"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity0"));
     EXPECT_TRUE(ObjectActive("HUD/InfoPanel"));
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
@@ -152,10 +152,10 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     // "Main" reloads (the data manager stays) and level 1 runs to its end.
     world.log().Clear();
     world.Seconds(1.0);
-    EXPECT_EQ(SceneLoading::FindByName("Level1"), nullptr);
+    EXPECT_EQ(SceneLoading::FindByName("CellBlock"), nullptr);
     EXPECT_FALSE(world.log().Has("Default"));
     world.Seconds(1.0);
-    ASSERT_NE(SceneLoading::FindByName("Level2"), nullptr);
+    ASSERT_NE(SceneLoading::FindByName("Yard"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity1"));
     world.Seconds(3.0);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
@@ -170,6 +170,6 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 2);
     world.Seconds(2.5);
-    EXPECT_NE(SceneLoading::FindByName("SecurityLevel"), nullptr);
+    EXPECT_NE(SceneLoading::FindByName("SecurityWing"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity2"));
 }

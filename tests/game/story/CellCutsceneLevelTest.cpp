@@ -50,7 +50,7 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     ASSERT_NE(SceneLoading::LoadNow("Main", LoadMode::Replace, &problems), nullptr);
     for (const auto& p : problems) ADD_FAILURE() << p.ToString();
     world.Seconds(1.5);
-    ASSERT_NE(SceneLoading::FindByName("Level1"), nullptr);
+    ASSERT_NE(SceneLoading::FindByName("CellBlock"), nullptr);
 
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
     auto& input = *player.GetComponent<game::ControllerInputManager>();

@@ -174,7 +174,7 @@ TEST_F(NavigationAssetTest, DamagedBytesAreRefusedWithAReason) {
 }
 
 TEST(NavigationAssetPath, SitsBesideTheSceneAndRefusesUnsafeNames) {
-    EXPECT_EQ(NavigationAssetPath("Level1"), Assets::Root() + "/scenes/Level1.nav");
+    EXPECT_EQ(NavigationAssetPath("CellBlock"), Assets::Root() + "/scenes/CellBlock.nav");
     EXPECT_EQ(NavigationAssetPath("../etc/passwd"), "");
 }
 

@@ -36,7 +36,7 @@ namespace {
 
 constexpr float kWalkSpeed = 3.0f;  // units per second
 
-class SecurityLevel : public ::testing::Test {
+class SecurityWing : public ::testing::Test {
 protected:
     void SetUp() override {
         // The gameplay scene without its level loader: the level is loaded here.
@@ -53,7 +53,7 @@ protected:
         // The security wing is the third activity of the campaign.
         game::DataManager::Instance()->Data->Activity = 2;
         game::DataManager::Instance()->Data->UnlockActivity = 2;
-        Scene* level = SceneLoading::LoadNow("SecurityLevel", LoadMode::Additive, &problems);
+        Scene* level = SceneLoading::LoadNow("SecurityWing", LoadMode::Additive, &problems);
         for (const auto& p : problems) ADD_FAILURE() << p.ToString();
         ASSERT_NE(level, nullptr);
         SceneLoading::MakeActive(level);
@@ -86,7 +86,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SecurityLevel, CardKeypadCameraAndSquadPlayTogether) {
+TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
     // The activity places the player and, a second later, drops the card.
     world.Seconds(1.2);
     const Vector3 start = Find("Player").GetTransform().GetPosition();
@@ -189,7 +189,7 @@ float Smoothstep(float t) { return t * t * (3 - 2 * t); }
 // The camera as a player sees it: the scripted drag turns the orbit, whose
 // settled pose is the orbit formula at the axes' values; the ceiling camera's
 // focus shot then blends in along its ease curve from the orbit's pose.
-TEST_F(SecurityLevel, TheDraggedOrbitAndTheFocusShotFollowTheirFormulas) {
+TEST_F(SecurityWing, TheDraggedOrbitAndTheFocusShotFollowTheirFormulas) {
     std::string error;
     auto timeline =
         InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/SecurityWingCamera.json", error);
