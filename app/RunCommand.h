@@ -18,6 +18,9 @@ struct RunOptions {
     bool lengthGiven = false;  // --seconds or --frames was given: it wins over a recording's length
     std::vector<std::string> presses;  // PATH@SECONDS
     std::string inputFile;
+    // SCENE:FILE: the hand-written timeline FILE is installed each time SCENE
+    // has loaded (from the next frame on), replacing the one playing.
+    std::vector<std::string> inputOn;
     std::string recordFile;  // write the session's input as a timeline (InputRecorder)
     std::string stateFile;   // write the end state's detailed digest
     std::vector<std::string> watches;  // PATH (position) or PATH:Component.field

@@ -60,7 +60,7 @@ bool RunSession::SetUp() {
 
     if (!ParsePresses() || !ParseWatches()) return false;
     // Before the services: a recorded session brings the seed they start from.
-    if (!LoadTimeline()) return false;
+    if (!LoadTimeline() || !LoadSceneTimelines()) return false;
     std::string shotError;
     if (!screenshots_.Parse(options_.screenshots, options_.screenshotSize, shotError)) return Refuse(shotError);
     if (!CreateServices()) return false;
@@ -69,7 +69,10 @@ bool RunSession::SetUp() {
         if (auto* device = engine_->FindService<platform::Device>())
             device->SetScreenSize(screenshots_.Width(), screenshots_.Height());
 
-    if (timeline_) timeline_->Install(*engine_);
+    if (timeline_) {
+        timeline_->SetClickHandler([this](const std::string& path) { return PressTimelineClick(path); });
+        timeline_->Install(*engine_);
+    }
     if (!options_.recordFile.empty()) {
         recorder_ = std::make_unique<platform::InputRecorder>(*engine_);
         std::string error;
@@ -80,6 +83,9 @@ bool RunSession::SetUp() {
     engine_->SceneLoaded().Add([this](platform::Scene* scene, platform::LoadMode mode) {
         Say(platform::LogLevel::Info, "tavrel: scene '" + scene->GetName() + "' loaded" +
                                           (mode == platform::LoadMode::Additive ? " beside" : ""));
+        // Not installed here: a load can finish inside a click of the playing timeline.
+        for (SceneTimeline& t : sceneTimelines_)
+            if (t.scene == scene->GetName()) dueSceneTimeline_ = &t;
     });
     // Then what the screen shows: panels, spoken lines, information, outcomes.
     if (auto* view = engine_->FindService<platform::PlayerView>()) {
@@ -99,6 +105,35 @@ bool RunSession::LoadTimeline() {
     if (timeline_->Seed() && !options_.seedGiven) options_.seed = *timeline_->Seed();
     if (!timeline_->Scene().empty() && options_.scene.empty()) options_.scene = timeline_->Scene();
     return true;
+}
+
+bool RunSession::LoadSceneTimelines() {
+    for (const std::string& entry : options_.inputOn) {
+        const auto colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size())
+            return Refuse("--input-on expects SCENE:FILE, not '" + entry + "'");
+        SceneTimeline t{entry.substr(0, colon), entry.substr(colon + 1), nullptr};
+        for (const SceneTimeline& other : sceneTimelines_)
+            if (other.scene == t.scene) return Refuse("--input-on names scene '" + t.scene + "' twice");
+        std::string error;
+        t.timeline = platform::InputTimeline::LoadFile(t.file, error);
+        if (!t.timeline) return Refuse("the input timeline was refused:\n" + error);
+        if (t.timeline->CountsFrames())
+            return Refuse("--input-on plays hand-written timelines; " + t.file + " is a recording (use --input)");
+        t.timeline->SetClickHandler([this](const std::string& path) { return PressTimelineClick(path); });
+        sceneTimelines_.push_back(std::move(t));
+    }
+    return true;
+}
+
+void RunSession::InstallSceneTimeline() {
+    if (!dueSceneTimeline_) return;
+    SceneTimeline& t = *dueSceneTimeline_;
+    dueSceneTimeline_ = nullptr;
+    if (playing_ && playing_ != t.timeline.get()) playing_->Uninstall();
+    t.timeline->Install(*engine_);
+    playing_ = t.timeline.get();
+    Say(platform::LogLevel::Info, "tavrel: playing " + t.file + " in '" + t.scene + "'");
 }
 
 bool RunSession::ParsePresses() {
@@ -179,6 +214,9 @@ bool RunSession::CreateServices() {
 void RunSession::DestroyServices() {
     recorder_.reset();  // detaches from the engine's input; writes nothing more
     timeline_.reset();  // uninstalls itself from the engine's input
+    dueSceneTimeline_ = nullptr;
+    playing_ = nullptr;
+    sceneTimelines_.clear();
     engine_.reset();
     if (setAssetsRoot_) platform::Assets::SetRoot(previousAssetsRoot_);
     platform::Log::Enabled(logWasEnabled_);
@@ -218,6 +256,7 @@ void RunSession::Loop() {
     const long long frames =
         !recorded.empty() && !options_.lengthGiven ? static_cast<long long>(recorded.size()) : maxFrames;
     for (long long frame = 0; frame < frames; ++frame) {
+        InstallSceneTimeline();
         ApplyClicks(frame);
         if (frame < static_cast<long long>(recorded.size())) engine_->StepExactly(recorded[static_cast<std::size_t>(frame)]);
         else engine_->Step(dt);
@@ -251,10 +290,16 @@ void RunSession::ApplyPresses() {
 }
 
 void RunSession::ApplyClicks(long long frame) {
-    if (!timeline_) return;
+    if (!timeline_ || !timeline_->CountsFrames()) return;  // a hand-written one presses its own
     const auto& clicks = timeline_->Clicks();
     for (; nextClick_ < clicks.size() && clicks[nextClick_].frame <= frame; ++nextClick_)
         if (!PressPath(clicks[nextClick_].path)) pressFailed_ = true;
+}
+
+bool RunSession::PressTimelineClick(const std::string& path) {
+    if (PressPath(path)) return true;
+    pressFailed_ = true;
+    return false;
 }
 
 bool RunSession::PressPath(const std::string& path) {

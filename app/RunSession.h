@@ -82,6 +82,10 @@ private:
     void DestroyServices();
     bool LoadStartScene();
     bool LoadTimeline();
+    // --input-on: each scene's timeline, read at set-up.
+    bool LoadSceneTimelines();
+    // Installs the timeline of a scene that loaded during the last frame.
+    void InstallSceneTimeline();
     void ApplyPresses();
     void ReportOpenedAddresses();
     // Clicks of the input timeline due before frame `frame` (0-based since
@@ -89,6 +93,8 @@ private:
     void ApplyClicks(long long frame);
     // Presses a button by path as --press does; false when it could not.
     bool PressPath(const std::string& path);
+    // A click of a hand-written timeline: a button it cannot press fails the run as --press does.
+    bool PressTimelineClick(const std::string& path);
     void ObserveWatches();
     void TakeScreenshots();
     // A reason the run cannot start, printed as the command's own error.
@@ -117,6 +123,14 @@ private:
 
     std::unique_ptr<platform::Engine> engine_;
     std::unique_ptr<platform::InputTimeline> timeline_;
+    struct SceneTimeline {
+        std::string scene;
+        std::string file;
+        std::unique_ptr<platform::InputTimeline> timeline;
+    };
+    std::vector<SceneTimeline> sceneTimelines_;
+    SceneTimeline* dueSceneTimeline_ = nullptr;    // its scene loaded; installed between frames
+    platform::InputTimeline* playing_ = nullptr;  // the scene timeline installed last
     std::size_t nextClick_ = 0;
     std::unique_ptr<platform::InputRecorder> recorder_;
     StateDigest finalDigest_;

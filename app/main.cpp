@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     auto* seedOpt = runCmd->add_option("--seed", run.seed, "Seed of the random service (default: a recording's own, else 0)");
     runCmd->add_option("--press", run.presses, "Click the UI button at object PATH at S seconds (PATH@S)");
     runCmd->add_option("--input", run.inputFile, "Input timeline file (axes, buttons, touches); a recording replays its own seed, scene and frames");
+    runCmd->add_option("--input-on", run.inputOn,
+                       "Play the input timeline FILE each time scene SCENE has loaded (SCENE:FILE, repeatable)");
     runCmd->add_option("--record", run.recordFile, "Record the run's input, seed and frame times as an input timeline FILE");
     runCmd->add_option("--state", run.stateFile, "Write the end state's detailed digest to FILE");
     runCmd->add_option("--watch", run.watches, "Log the position of the object at PATH every second, or with PATH:Component.field a reflected field every second and when it changes");

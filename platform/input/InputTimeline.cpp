@@ -11,10 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/MessageText.h"
 #include "platform/core/Reflection.h"
 #include "platform/net/Json.h"
 #include "platform/storage/FileRead.h"
+#include "platform/ui/UiPress.h"
 
 namespace platform {
 namespace {
@@ -202,8 +204,6 @@ public:
             any = true;
             if (!j["click"].is_string() || j["click"].get<std::string>().empty())
                 Problem(path + ".click", "expected the path of an interface object");
-            else if (!j.contains("frame"))
-                Problem(path + ".click", "a click needs \"frame\": the frame it comes before");
             else clickPath = j["click"].get<std::string>();
         }
         if (j.contains("axes")) {
@@ -304,7 +304,7 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
         for (std::size_t i = 0; i < events.size(); ++i) {
             p.clickPath.clear();
             p.EventAt(events[i], "$.events" + IndexSegment(i), t->events_[i]);
-            if (!p.clickPath.empty()) t->clicks_.push_back(Click{t->events_[i].frame, p.clickPath});
+            if (!p.clickPath.empty()) t->clicks_.push_back(Click{t->events_[i].frame, t->events_[i].time, p.clickPath});
         }
         if (p.timeEvents > 0 && p.frameEvents > 0)
             p.Problem("$.events", "the events mix \"time\" and \"frame\"; a timeline counts one or the other");
@@ -334,7 +334,8 @@ std::unique_ptr<InputTimeline> InputTimeline::FromText(const std::string& text, 
     }
     std::stable_sort(t->events_.begin(), t->events_.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame || (a.frame == b.frame && a.time < b.time); });
-    std::stable_sort(t->clicks_.begin(), t->clicks_.end(), [](const Click& a, const Click& b) { return a.frame < b.frame; });
+    std::stable_sort(t->clicks_.begin(), t->clicks_.end(),
+                     [](const Click& a, const Click& b) { return a.frame < b.frame || (a.frame == b.frame && a.time < b.time); });
     t->active_.reserve(InputSystem::kMaxTouches);
     return t;
 }
@@ -365,6 +366,7 @@ void InputTimeline::Install(Engine& engine) {
     system_ = &InputSystem::Of(engine);
     system_->AddFeeder(this);
     next_ = 0;
+    nextClick_ = 0;
     elapsed_ = 0.0;
     frame_ = 0;
     firstFrame_ = true;
@@ -380,7 +382,9 @@ void InputTimeline::OnInputSystemGone(InputSystem& input) {
     if (system_ == &input) system_ = nullptr;
 }
 
-bool InputTimeline::Finished() const { return next_ >= events_.size() && active_.empty(); }
+bool InputTimeline::Finished() const {
+    return next_ >= events_.size() && active_.empty() && (countsFrames_ || nextClick_ >= clicks_.size());
+}
 
 void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
     // The first frame after installing is time 0.
@@ -426,6 +430,20 @@ void InputTimeline::FeedInput(InputSystem& input, float deltaTime) {
             active_.push_back(ActiveStroke{&e.stroke, countsFrames_ ? elapsed_ : e.time});
         }
         for (const TouchChange& c : e.touches) input.TouchNow(c.finger, c.phase, c.position);
+    }
+    // A click may run any game code (even a scene load), so it comes last
+    // and reads nothing of this frame's state after it.
+    while (!countsFrames_ && nextClick_ < clicks_.size() && clicks_[nextClick_].time <= elapsed_ + kTimeEpsilon) {
+        const std::string path = clicks_[nextClick_++].path;
+        if (clickHandler_) {
+            if (!clickHandler_(path)) ++failedClicks_;
+            continue;
+        }
+        const std::string problem = UiPress::ByPath(path);
+        if (!problem.empty()) {
+            ++failedClicks_;
+            Log::Error("input timeline: cannot press '" + path + "': " + problem);
+        }
     }
 }
 

@@ -34,8 +34,14 @@
 //                                     an interface button pressed by path
 //                                     before that frame (`tavrel run --press`);
 //                                     the run command applies these, not the feeder
+// A hand-written timeline may click too: {"time": 4.0, "click": "HUD/Attack"}
+// is pressed by the timeline itself at the start of the first frame at or
+// after that time, after that frame's other events (through the click
+// handler when one is set, else platform::UiPress, logging an error when
+// the button cannot be pressed).
 // One file uses "time" or "frame", not both.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +68,12 @@ public:
         Vector2 position{0.0f};  // InputSystem::kKeepPosition when the file gives none
     };
     struct Click {
-        std::int64_t frame = 0;  // pressed before this frame starts
+        std::int64_t frame = -1;  // pressed before this frame starts (frame-counted timelines)
+        double time = 0.0;        // pressed at this time (hand-written timelines)
         std::string path;
     };
+    // Presses a button by path; false when it could not (it reports why).
+    using ClickHandler = std::function<bool(const std::string& path)>;
     struct Event {
         double time = 0.0;
         std::int64_t frame = -1;  // >= 0 in a frame-counted timeline
@@ -98,8 +107,12 @@ public:
     std::optional<std::uint32_t> Seed() const { return seed_; }
     const std::string& Scene() const { return scene_; }
     const std::vector<double>& FrameSeconds() const { return frameSeconds_; }
-    // Interface presses by path, in frame order.
+    // Interface presses by path, in frame (or time) order.
     const std::vector<Click>& Clicks() const { return clicks_; }
+    // Who presses the clicks of a hand-written timeline (none: UiPress).
+    void SetClickHandler(ClickHandler handler) { clickHandler_ = std::move(handler); }
+    // Clicks of a hand-written timeline that found no button so far.
+    int FailedClicks() const { return failedClicks_; }
 
     void FeedInput(InputSystem& input, float deltaTime) override;
     void OnInputSystemGone(InputSystem& input) override;
@@ -117,6 +130,9 @@ private:
     std::string scene_;
     std::vector<double> frameSeconds_;
     std::vector<Click> clicks_;
+    ClickHandler clickHandler_;
+    std::size_t nextClick_ = 0;  // of a hand-written timeline
+    int failedClicks_ = 0;
     std::int64_t frame_ = 0;  // frames fed since installing
     std::size_t next_ = 0;
     double elapsed_ = 0.0;

@@ -334,7 +334,10 @@ TEST_F(CrossPromoTest, EntriesWhoseIdCouldNameAFileElsewhereAreDroppedWithAnErro
     for (const auto& id : hostile) entries.push_back(promotest::Entry("Bad", pic, id));
     entries.push_back(promotest::Entry("Good", pic, "com.tavrelstudio.good"));
     p.server.ServeText("/hostile.json", promotest::Descriptor(entries));
+    // The folder around the data folder may be shared with other programs: only what appears during the fetch counts.
     const auto outside = std::filesystem::path(p.Data()).parent_path();
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(outside)) before.insert(entry.path().filename().string());
     promotest::Slot s = Fetching(InHouse::Big, p.server.Url("/hostile.json"));
     ASSERT_TRUE(p.Until([&] { return s.promo->IsShowing; }));
     ASSERT_EQ(s.promo->Apps.size(), 1u);
@@ -342,6 +345,7 @@ TEST_F(CrossPromoTest, EntriesWhoseIdCouldNameAFileElsewhereAreDroppedWithAnErro
     EXPECT_EQ(p.FilesWith("Image"), std::vector<std::string>{"BigImagecom.tavrelstudio.good.png"});
     for (const auto& entry : std::filesystem::directory_iterator(outside)) {
         const std::string name = entry.path().filename().string();
+        if (before.count(name)) continue;
         EXPECT_EQ(name.find("escape"), std::string::npos) << "nothing beside the data folder: " << name;
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/abs.png"));

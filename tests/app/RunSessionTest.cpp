@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"input_timeline",
                     [](app::RunOptions& o, const std::string& d) { o.inputFile = d + "/no-input.json"; },
                     "the input timeline was refused"},
+        RefusalCase{"scene_timeline_form", [](app::RunOptions& o, const std::string&) { o.inputOn = {"Demo"}; },
+                    "--input-on expects SCENE:FILE"},
+        RefusalCase{"scene_timeline_file",
+                    [](app::RunOptions& o, const std::string& d) { o.inputOn = {"Demo:" + d + "/none.json"}; },
+                    "the input timeline was refused"},
+        RefusalCase{"scene_timeline_recording",
+                    [](app::RunOptions& o, const std::string& d) {
+                        std::ofstream(d + "/rec.json") << R"({"events": [{"frame": 2, "press": ["Jump"]}]})";
+                        o.inputOn = {"Demo:" + d + "/rec.json"};
+                    },
+                    "is a recording (use --input)"},
         RefusalCase{"start_scene", [](app::RunOptions& o, const std::string&) { o.scene = "NoSuchScene"; },
                     "unknown scene 'NoSuchScene'"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -224,3 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A scene's own timeline starts when that scene has loaded, and its clicks are
+// the run's presses: printed, and a missing button fails the run.
+TEST(RunSessionSceneTimelines, PlayFromTheirScenesLoadAndPressAsTheRunDoes) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "a missing button" : "a button");
+        TempDir dir;
+        const std::string assets = dir.path() + "/assets";
+        std::filesystem::copy(std::string(TAVREL_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+        std::ofstream(assets + "/scenes/Clicks.scene.json") << R"({"objects": [{"name": "Canvas", "children": [
+            {"name": "Button", "components": [{"type": "Button", "onClick": [{"target": "Canvas/Lamp", "method": "SetActive", "args": [true]}]}]},
+            {"name": "Lamp", "active": false}]}]})";
+        const std::string file = dir.path() + "/clicks.json";
+        std::ofstream(file) << R"({"events": [{"time": 0.5, "click": ")" << (missing ? "Canvas/Nowhere" : "Canvas/Button")
+                            << R"("}]})";
+        app::RunOptions options;
+        options.scene = "Clicks";
+        options.assets = assets;
+        options.dataDir = dir.path() + "/data";
+        options.seconds = 1;
+        options.inputOn = {"Clicks:" + file};
+        Console console;
+        app::RunSession session(options, console.Streams());
+        ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
+        session.Loop();
+        // Lookups find active objects only: the lamp is found once the click switched it on.
+        EXPECT_EQ(session.engine()->FindSceneObject("Canvas/Lamp") != nullptr, !missing);
+        EXPECT_EQ(session.Teardown(), missing ? app::kRunRefused : app::kRunClean) << Console::Read(console.err);
+        const std::string out = Console::Read(console.out), err = Console::Read(console.err);
+        const auto loaded = out.find("tavrel: scene 'Clicks' loaded");
+        const auto playing = out.find("tavrel: playing " + file + " in 'Clicks'");
+        ASSERT_NE(loaded, std::string::npos) << out;
+        ASSERT_NE(playing, std::string::npos) << out;
+        EXPECT_LT(loaded, playing);
+        if (missing) {
+            EXPECT_NE(err.find("tavrel: cannot press 'Canvas/Nowhere'"), std::string::npos) << err;
+        } else {
+            const auto pressed = out.find("tavrel: pressed 'Canvas/Button'");
+            ASSERT_NE(pressed, std::string::npos) << out;
+            EXPECT_LT(playing, pressed);
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputTimeline.h"
+#include "platform/ui/Button.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -220,7 +221,6 @@ TEST(InputTimeline, BadFilesAreRefusedWithTheJsonPathOfEachProblem) {
         {R"({"events": [{"time": 0, "frame": 2, "press": ["Jump"]}]})", "$.events[0]: an event has \"time\" or \"frame\", not both"},
         {R"({"events": [{"frame": -1, "press": ["Jump"]}]})", "$.events[0].frame: expected a frame number"},
         {R"({"events": [{"frame": 1.5, "press": ["Jump"]}]})", "$.events[0].frame: expected a frame number"},
-        {R"({"events": [{"time": 1, "click": "Canvas/Play"}]})", "$.events[0].click: a click needs \"frame\""},
         {R"({"events": [{"frame": 1, "click": ""}]})", "$.events[0].click: expected the path of an interface object"},
         {R"({"events": [{"frame": 1, "touches": [{"finger": 0, "phase": "Lifted", "position": [0, 0]}]}]})",
          "$.events[0].touches[0].phase: expected one of"},
@@ -284,4 +284,34 @@ TEST(InputTimeline, LoadFileNamesTheFileInEveryProblem) {
     error.clear();
     EXPECT_EQ(InputTimeline::LoadFile(dir.path() + "/missing.json", error), nullptr);
     EXPECT_NE(error.find("missing.json: cannot read the input timeline"), std::string::npos) << error;
+}
+
+TEST(InputTimeline, AHandWrittenClickPressesItsButtonAtItsTimeAndReportsAMissingOne) {
+    testsupport::TestWorld world;
+    world.Load(R"({"objects": [{"name": "HUD", "children": [{"name": "Next", "components": [{"type": "Button"}]}]}]})");
+    auto* button = world.engine().FindSceneObject("HUD/Next")->GetComponent<Button>();
+    std::vector<std::int64_t> clickedIn;
+    std::int64_t frame = 0;
+    button->onClick.AddListener([&] { clickedIn.push_back(frame); });
+    auto t = Timeline(R"({"events": [{"time": 0.05, "click": "HUD/Next"}, {"time": 0.1, "click": "HUD/Gone"},
+                                     {"time": 0.1, "click": "HUD/Next"}]})");
+    t->Install(world.engine());
+    for (; frame < 8; ++frame) world.Frame();
+    // Frame i starts at i/60 s: 0.05 s is frame 3, 0.1 s frame 6; the missing button does not stop the next click.
+    EXPECT_EQ(clickedIn, (std::vector<std::int64_t>{3, 6}));
+    EXPECT_EQ(t->FailedClicks(), 1);
+    EXPECT_EQ(world.log().CountContaining("input timeline: cannot press 'HUD/Gone': "), 1u);
+    EXPECT_TRUE(t->Finished());
+
+    // With a handler, the owner presses (and may refuse) instead.
+    std::vector<std::string> handled;
+    t->SetClickHandler([&](const std::string& path) {
+        handled.push_back(path);
+        return path != "HUD/Gone";
+    });
+    t->Install(world.engine());
+    world.Frames(8);
+    EXPECT_EQ(handled, (std::vector<std::string>{"HUD/Next", "HUD/Gone", "HUD/Next"}));
+    EXPECT_EQ(clickedIn.size(), 2u) << "the handler, not the timeline, presses";
+    EXPECT_EQ(t->FailedClicks(), 2);
 }
