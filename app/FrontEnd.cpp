@@ -251,6 +251,7 @@ int Play(const PlayOptions& options) {
             // Real time, but a stall (a dragged window, a debugger) is not replayed at once.
             const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
             last = now;
+            session.InstallSceneTimeline();
             engine.Step(dt);
             if (engine.QuitRequested()) running = false;
             if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;

@@ -61,6 +61,11 @@ public:
     // Destroys the services (once) and returns the exit status.
     int Teardown();
 
+    // Between frames (Loop does it; a front end with its own loop calls it
+    // before each step): installs the --input-on timeline of a scene that
+    // loaded during the last frame.
+    void InstallSceneTimeline();
+
     // While set up: the engine of the run.
     platform::Engine* engine() const { return engine_.get(); }
     // Scene loads and contained errors as they happen; failed saves (the save
@@ -84,8 +89,6 @@ private:
     bool LoadTimeline();
     // --input-on: each scene's timeline, read at set-up.
     bool LoadSceneTimelines();
-    // Installs the timeline of a scene that loaded during the last frame.
-    void InstallSceneTimeline();
     void ApplyPresses();
     void ReportOpenedAddresses();
     // Clicks of the input timeline due before frame `frame` (0-based since

@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--phone", play.phone, "The mouse acts as a finger (the HUD's joystick and buttons)");
     playCmd->add_option("--record", play.run.recordFile, "Write the session's input, seed and frame times as an input timeline FILE");
     playCmd->add_option("--state", play.run.stateFile, "Write the end state's detailed digest to FILE");
-    playCmd->add_option("--input", play.run.inputFile, "Without a display: the input timeline to play headless");
+    playCmd->add_option("--input", play.run.inputFile, "Input timeline file: a hand-written one plays in the window; without a display, the timeline to play headless");
+    playCmd->add_option("--input-on", play.run.inputOn,
+                        "Play the input timeline FILE each time scene SCENE has loaded (SCENE:FILE, repeatable)");
 
     std::string genIn, genOut;
     CLI::App* genCmd = app.add_subcommand(

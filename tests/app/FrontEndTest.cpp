@@ -186,6 +186,27 @@ TEST(PlayCommand, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     EXPECT_EQ(DigestIn(replayed.out), playedDigest);
 }
 
+// A level's timeline plays in the window as it does headless: from its scene's load, pressing its buttons.
+TEST(PlayCommand, ASceneTimelinePlaysInTheWindowFromItsScenesLoad) {
+    TempDir dir;
+    const std::string assets = dir.path() + "/assets";
+    std::filesystem::copy(std::string(TAVREL_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets + "/scenes/Clicks.scene.json") << R"({"objects": [{"name": "Canvas", "children": [
+        {"name": "Button", "components": [{"type": "Button"}]}]}]})";
+    const std::string timeline = dir.path() + "/clicks.json";
+    std::ofstream(timeline) << R"({"events": [{"time": 0.2, "click": "Canvas/Button"}]})";
+    const Spawned s = SpawnTavrel(dir, {"play", "--scene", "Clicks", "--assets", assets, "--size", "320x180", "--seconds", "0.6",
+                                        "--data-dir", dir.path() + "/data", "--input-on", "Clicks:" + timeline},
+                                  {"SDL_VIDEODRIVER=offscreen"}, {});
+    EXPECT_EQ(s.status, app::kRunClean) << s.err;
+    EXPECT_NE(s.err.find("playing in a window (offscreen)"), std::string::npos) << s.err;
+    const auto playing = s.out.find("tavrel: playing " + timeline + " in 'Clicks'");
+    const auto pressed = s.out.find("tavrel: pressed 'Canvas/Button'");
+    ASSERT_NE(playing, std::string::npos) << s.out;
+    ASSERT_NE(pressed, std::string::npos) << s.out;
+    EXPECT_LT(playing, pressed);
+}
+
 // Without a display the command says so and plays the recorded first start
 // headless, showing what a player would see.
 TEST(PlayCommand, WithoutADisplayItPlaysTheRecordedFirstStartHeadless) {
