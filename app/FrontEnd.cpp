@@ -264,6 +264,8 @@ int Play(const PlayOptions& options) {
             overlay.Draw(static_cast<float>(dt), window.Width(), window.Height());
             window.Present();
         }
+        // A closed window (or the time asked for) ends the app: components hear that it quits.
+        engine.RequestQuit();
     }
     session.Finish();
     const int status = session.Teardown();

@@ -272,6 +272,8 @@ void RunSession::Loop() {
     // A press recorded after the last frame still belongs to the session.
     ApplyClicks(frames);
     ReportOpenedAddresses();
+    // The run's end is the app's: components hear that it quits, as when the game asks to.
+    engine_->RequestQuit();
 }
 
 // What the player would have seen leave the app: store pages and links.

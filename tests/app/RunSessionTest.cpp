@@ -10,11 +10,20 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Component.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using testsupport::TempDir;
+
+// Counts the app-quit notices it hears.
+class QuitProbe : public platform::Component {
+public:
+    static inline int heard = 0;
+    void OnAppQuit() override { ++heard; }
+};
 
 // Console output of a session, kept in files.
 struct Console {
@@ -235,6 +244,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TAVREL_REGISTER_COMPONENT(QuitProbe)
+
+// A run that ends at its time is the app ending: its components hear it once.
+TEST(RunSessionEnd, ComponentsHearTheAppQuitOnceWhenTheRunEnds) {
+    TempDir dir;
+    const std::string assets = dir.path() + "/assets";
+    std::filesystem::copy(std::string(TAVREL_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets + "/scenes/Quits.scene.json") << R"({"objects": [{"name": "Probe", "components": [{"type": "QuitProbe"}]}]})";
+    app::RunOptions options;
+    options.scene = "Quits";
+    options.assets = assets;
+    options.dataDir = dir.path() + "/data";
+    options.seconds = 0.5;
+    Console console;
+    QuitProbe::heard = 0;
+    app::RunSession session(options, console.Streams());
+    ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
+    session.Loop();
+    EXPECT_EQ(QuitProbe::heard, 1);
+    session.Finish();
+    EXPECT_EQ(session.Teardown(), app::kRunClean) << Console::Read(console.err);
+    EXPECT_EQ(QuitProbe::heard, 1);
+}
 
 // A scene's own timeline starts when that scene has loaded, and its clicks are
 // the run's presses: printed, and a missing button fails the run.
