@@ -2,21 +2,19 @@
 // window of `tavrel play` (on SDL's offscreen video driver: no display).
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include <fstream>
-
 #include <fcntl.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/FrontEnd.h"
 #include "app/RunSession.h"
 #include "platform/render/gles/ImageFile.h"
+#include "ConsoleFiles.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -25,23 +23,7 @@ namespace {
 
 using testsupport::TempDir;
 
-struct Quiet {
-    Quiet() : out(std::tmpfile()), err(std::tmpfile()) {}
-    ~Quiet() {
-        std::fclose(out);
-        std::fclose(err);
-    }
-    std::string Err() const {
-        std::fflush(err);
-        std::rewind(err);
-        std::string text;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;) text.append(buffer, n);
-        return text;
-    }
-    std::FILE* out;
-    std::FILE* err;
-};
+using Quiet = apptest::ConsoleFiles;
 
 TEST(Screenshots, ARunWritesEachRequestedFrameAtItsTimeAndSize) {
     TempDir dir;

@@ -6,26 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "ConsoleFiles.h"
+
 namespace {
 
-std::string Contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    return text;
-}
-
-struct Streams {
-    Streams() : out(std::tmpfile()), err(std::tmpfile()) {}
-    ~Streams() {
-        std::fclose(out);
-        std::fclose(err);
-    }
-    std::FILE* out;
-    std::FILE* err;
-};
+using Streams = apptest::ConsoleFiles;
+std::string Contents(std::FILE* f) { return apptest::ConsoleFiles::Read(f); }
 
 // One line of each kind with the log on and then off.
 void WriteEachKind(app::RunConsole& console) {

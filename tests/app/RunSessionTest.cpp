@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Component.h"
+#include "ConsoleFiles.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -25,25 +26,7 @@ public:
     void OnAppQuit() override { ++heard; }
 };
 
-// Console output of a session, kept in files.
-struct Console {
-    Console() : out(std::tmpfile()), err(std::tmpfile()) {}
-    ~Console() {
-        std::fclose(out);
-        std::fclose(err);
-    }
-    static std::string Read(std::FILE* f) {
-        std::fflush(f);
-        std::rewind(f);
-        std::string text;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-        return text;
-    }
-    app::ConsoleStreams Streams() const { return {out, err}; }
-    std::FILE* out;
-    std::FILE* err;
-};
+using Console = apptest::ConsoleFiles;
 
 struct RefusalCase {
     const char* name;
