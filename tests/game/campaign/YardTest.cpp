@@ -1,8 +1,12 @@
 // The yard (activity 1) played on the real gameplay scene with its input
-// timelines: the win takes the lane guard down from behind, picks up the
-// card he drops, slips past the bay guard behind the workshop wall, fights
-// the yard guard who spots him and carries the card to the security wing
-// door; the lose waits in the lane until the lane guard finds and beats him.
+// timelines. The win takes the lane guard down from behind, picks up the key
+// card he drops, slips past the bay guard behind the workshop wall and
+// crosses the open yard behind the yard guard's back to the security wing
+// door. The lose waits in front of the block door until the lane guard finds
+// the player, who punches back and is beaten; restart plays the yard again.
+// Both are played from a few different start frames, so that neither hangs
+// on the frame a timeline happens to start on (a run installs it the frame
+// after the level has loaded, a test when it sees it).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +14,6 @@
 #include <vector>
 
 #include "game/core/Activity.h"
-#include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveLoadData.h"
 #include "game/core/UIManager.h"
@@ -38,10 +41,15 @@ namespace {
 
 constexpr int kYardActivity = 1;
 constexpr int kCoinsBefore = 120;
-constexpr int kYardCash = 400;
-// The taps on the HUD's takedown button and, after the fight, on the complete
-// panel's next button, in seconds after the level has loaded.
-constexpr double kTakedownPress = 4.0;
+constexpr int kYardCash = 400;  // shown on the complete panel
+const Vector3 kStart(0, 0, -17);
+const Vector3 kWingDoor(6, 0, 18.5f);
+// The timelines' taps, in seconds after the level has loaded: the win's on
+// the HUD's takedown button and the complete panel's next button, the lose's
+// on the failed panel's restart button.
+constexpr double kTakedownTap = 4.0;
+constexpr double kNextTap = 18.0;
+constexpr double kRestartTap = 33.0;
 
 struct Guard {
     SceneObject* go = nullptr;
@@ -67,9 +75,13 @@ bool InState(Animator* a, const char* state) {
     return a && (a->CurrentStateInfo(0).IsName(state) || a->NextStateInfo(0).IsName(state));
 }
 
+bool Reacting(Animator* a) { return InState(a, "Hit1") || InState(a, "Hit2"); }
+
 bool Active(const std::string& path) { return Engine::Current().FindSceneObject(path) != nullptr; }
 
-class Yard : public ::testing::Test {
+// A save at the yard's activity, then "Main", which loads the yard beside it;
+// the parameter delays the timeline's start by that many frames.
+class Yard : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         game::GameData saved;
@@ -91,13 +103,20 @@ protected:
         return false;
     }
     void Install(const std::string& name) {
+        world.Frames(GetParam());
+        std::string file = TAVREL_SOURCE_DIR;
+        file += "/assets/input/";
+        file += name;
         std::string error;
-        timeline = InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/" + name, error);
+        timeline = InputTimeline::LoadFile(file, error);
         ASSERT_TRUE(timeline) << error;
         timeline->Install(world.engine());
         start = world.engine().UnscaledTime();
     }
     double Elapsed() { return world.engine().UnscaledTime() - start; }
+    void PlayUntil(double t) {
+        while (Elapsed() < t) world.Frame();
+    }
     std::string Log() {
         std::string all;
         for (const auto& line : world.log().Texts()) all += line + "\n";
@@ -109,59 +128,71 @@ protected:
     double start = 0.0;
 };
 
+using YardWin = Yard;
+using YardLose = Yard;
+
 }  // namespace
 
-TEST_F(Yard, TheWinTakesTheLaneGuardDownCarriesHisCardPastTheWallFightsTheYardGuardAndReachesTheDoor) {
+TEST_P(YardWin, TakesTheLaneGuardDownCarriesHisCardPastTheWallAndBehindTheYardGuardToTheDoor) {
     Scene* level = SceneLoading::FindByName("Yard");
     EXPECT_EQ(world.log().CountContaining("built in memory"), 0u) << "the baked navigation matches the level";
     ASSERT_NE(NavigationWorld::Of(world.engine()).MeshOf(*level), nullptr);
     Install("YardWin.json");
 
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
-    auto* playerHealth = player.GetComponent<game::CharacterHealth>();
     auto* playerAnim = player.GetComponent<Animator>();
     auto* input = player.GetComponent<game::ControllerInputManager>();
-    ASSERT_TRUE(playerHealth && playerAnim && input);
+    ASSERT_TRUE(playerAnim && input);
     Guard lane = Guard::Find("Lane Guard"), bay = Guard::Find("Bay Guard"), yard = Guard::Find("Yard Guard");
     for (const Guard* g : {&lane, &bay, &yard}) ASSERT_TRUE(g->Complete());
     auto* bayPatrol = bay.go->GetComponent<game::AIWaypoints>();
-    auto* yardPatrol = yard.go->GetComponent<game::AIWaypoints>();
     auto* button = game::UIManager::Instance()->StealthKillBtn.Get();
-    ASSERT_TRUE(bayPatrol && yardPatrol && button);
+    ASSERT_TRUE(bayPatrol && button);
 
-    const float laneStartZ = lane.Position().z;
-    bool placed = false, offeredStanding = false, pressed = false, bayAdvanced = false, yardAdvanced = false;
-    bool yardReacted = false, playerReacted = false, yardDiedInDeadState = false;
-    bool doorOpenBeforeCard = false;
-    int framesInBaySectorBehindWall = 0;
-    double cardAt = -1, pickedAt = -1, yardSawAt = -1, yardArrivedAt = -1, yardDiedAt = -1, completeAt = -1;
-    float laneZAtPress = 0, yardDistanceAtSighting = 0;
-    Vector3 cardPosition(0.0f), bodyAtDeath(0.0f);
-    std::vector<float> yardHealth;
-    game::CardGet* card = nullptr;
-    for (int frame = 0; frame < 70 * 60 && completeAt < 0; ++frame) {
-        world.Frame();
-        const double t = Elapsed();
-        const Vector3 p = player.GetTransform().GetPosition();
-        if (frame == 2) placed = glm::distance(p, Vector3(0, 0, -17)) < 0.05f;
-
-        // The takedown: offered only to a crouching player, from behind.
-        if (button->GetSceneObject().ActiveSelf() && !playerAnim->GetBool("Crouch") && !lane.health->IsDead)
-            offeredStanding = true;
-        if (!pressed && t >= kTakedownPress) {
-            pressed = true;
-            ASSERT_TRUE(playerAnim->GetBool("Crouch"));
-            ASSERT_TRUE(button->GetSceneObject().ActiveSelf()) << "crouched behind the lane guard at " << t << " s";
+    // The timeline's taps, looked at as they happen: the takedown from behind
+    // while crouched and unseen puts the player exactly behind the guard.
+    double takedownAt = -1;
+    float laneZAtTakedown = 0;
+    timeline->SetClickHandler([&](const std::string& path) {
+        const bool takedown = path == "HUD/Controls/StealthKill";
+        if (takedown) {
+            EXPECT_TRUE(playerAnim->GetBool("Crouch"));
+            EXPECT_TRUE(button->GetSceneObject().ActiveSelf()) << "crouched behind the lane guard";
             EXPECT_FALSE(lane.view->Detect) << "approached from behind, unseen";
-            laneZAtPress = lane.Position().z;
+            laneZAtTakedown = lane.Position().z;
+        }
+        const std::string refused = UiPress::ByPath(path);
+        EXPECT_EQ(refused, "") << path;
+        if (takedown) {
+            takedownAt = Elapsed();
             const Transform& g = lane.go->GetTransform();
-            const Vector3 expected = g.GetPosition() + g.GetRotation() * Vector3(0, 0, -0.8f);
-            EXPECT_EQ(UiPress::ByPath("HUD/Controls/StealthKill"), "");
-            EXPECT_NEAR(glm::distance(player.GetTransform().GetPosition(), expected), 0.0f, 1e-3f);
+            const Vector3 behind = g.GetPosition() + g.GetRotation() * Vector3(0, 0, -0.8f);
+            EXPECT_NEAR(glm::distance(player.GetTransform().GetPosition(), behind), 0.0f, 1e-3f);
             EXPECT_TRUE(lane.health->IsDead);
             EXPECT_TRUE(lane.brain->Stop);
             EXPECT_FALSE(input->CanControl) << "the takedown takes the controls";
         }
+        return refused.empty();
+    });
+
+    const float laneStartZ = lane.Position().z;
+    const float yardStartX = yard.Position().x;
+    bool placed = false, offeredStanding = false, bayAdvanced = false, doorOpenBeforeCard = false;
+    int framesInBaySectorBehindWall = 0;
+    double controlsBackAt = -1, cardAt = -1, pickedAt = -1, completeAt = -1;
+    float yardClosestX = yardStartX;
+    Vector3 cardPosition(0.0f), bodyAtDrop(0.0f);
+    game::CardGet* card = nullptr;
+    for (int frame = 0; frame < 40 * 60 && completeAt < 0; ++frame) {
+        world.Frame();
+        const double t = Elapsed();
+        const Vector3 p = player.GetTransform().GetPosition();
+        if (frame == 2) placed = glm::distance(p, kStart) < 0.05f;
+
+        // The takedown button is offered only to a crouching player.
+        if (button->GetSceneObject().ActiveSelf() && !playerAnim->GetBool("Crouch") && !lane.health->IsDead)
+            offeredStanding = true;
+        if (takedownAt >= 0 && controlsBackAt < 0 && input->CanControl) controlsBackAt = t;
 
         // His card falls where he lies when his death event fires, and is picked up.
         if (!card) {
@@ -170,7 +201,7 @@ TEST_F(Yard, TheWinTakesTheLaneGuardDownCarriesHisCardPastTheWallFightsTheYardGu
                 card = cards[0];
                 cardAt = t;
                 cardPosition = card->GetTransform().GetPosition();
-                bodyAtDeath = lane.Position();
+                bodyAtDrop = lane.Position();
             }
         } else if (pickedAt < 0 && !card->GetSceneObject().ActiveSelf()) {
             pickedAt = t;
@@ -192,80 +223,59 @@ TEST_F(Yard, TheWinTakesTheLaneGuardDownCarriesHisCardPastTheWallFightsTheYardGu
                 ++framesInBaySectorBehindWall;
         }
         bayAdvanced = bayAdvanced || bayPatrol->currentwaypoint == 1;
-
-        // The yard guard: patrol, sighting, chase and fight.
-        if (Active("Yard Guard")) {
-            if (yardSawAt < 0) yardAdvanced = yardAdvanced || yardPatrol->currentwaypoint == 1;
-            if (yardSawAt < 0 && yard.view->Detect) {
-                yardSawAt = t;
-                yardDistanceAtSighting = glm::distance(yard.Position(), p);
-                EXPECT_EQ(yard.view->DetectedTarget.Get(), &player.GetTransform());
-            }
-            if (yardSawAt >= 0 && yardArrivedAt < 0 &&
-                glm::distance(yard.Position(), p) < yard.brain->StoppingDistance + 0.5f)
-                yardArrivedAt = t;
-            if (yardHealth.empty() || yardHealth.back() != yard.health->currentHealth)
-                yardHealth.push_back(yard.health->currentHealth);
-            yardReacted = yardReacted || InState(yard.animator, "Hit1") || InState(yard.animator, "Hit2");
-            if (yard.health->IsDead && yardDiedAt < 0) {
-                yardDiedAt = t;
-                yardDiedInDeadState = InState(yard.animator, "Dead");
-            }
-        }
-        playerReacted = playerReacted || InState(playerAnim, "Hit1") || InState(playerAnim, "Hit2");
+        yardClosestX = std::min(yardClosestX, yard.Position().x);
         if (completeAt < 0 && Active("HUD/CompletePanel")) completeAt = t;
     }
 
     EXPECT_TRUE(placed) << "the activity puts the player in front of the block door";
     // Patrol, then the takedown from behind while crouched.
-    EXPECT_GT(laneZAtPress - laneStartZ, 3.0f) << "the lane guard walked his route, away from the player";
-    EXPECT_TRUE(pressed);
+    EXPECT_GT(laneZAtTakedown - laneStartZ, 3.0f) << "the lane guard walked his route, away from the player";
+    ASSERT_GT(takedownAt, 0.0) << "the takedown button was never tapped";
+    EXPECT_NEAR(takedownAt, kTakedownTap, 0.05);
     EXPECT_FALSE(offeredStanding);
+    EXPECT_NEAR(controlsBackAt - takedownAt, 5.0, 0.05) << "the controls come back when the takedown is over";
     EXPECT_NE(world.engine().FindSceneObject("Lane Guard"), nullptr) << "a takedown leaves the body";
     // The card: dropped by his death event five seconds after the tap, where he lies, then picked up.
     ASSERT_GT(cardAt, 0.0) << "no card was dropped";
-    EXPECT_NEAR(cardAt - kTakedownPress, 5.0, 0.05);
-    EXPECT_NEAR(glm::distance(cardPosition, bodyAtDeath), 0.0f, 1e-3f);
+    EXPECT_NEAR(cardAt - takedownAt, 5.0, 0.05);
+    EXPECT_NEAR(glm::distance(cardPosition, bodyAtDrop), 0.0f, 1e-3f);
     ASSERT_GT(pickedAt, cardAt) << "the card was never picked up";
     EXPECT_FALSE(doorOpenBeforeCard) << "the door waits for the card";
     // The wall: a while inside the bay guard's cone, never seen.
     EXPECT_TRUE(bayAdvanced) << "the bay guard left the window for the door";
     EXPECT_GT(framesInBaySectorBehindWall, 30);
     EXPECT_FALSE(bay.view->Detect);
-    EXPECT_FALSE(bay.health->IsDead);
-    // Sighting, chase and the fight with hit reactions on both sides.
-    EXPECT_TRUE(yardAdvanced) << "the yard guard walked his route before he saw the player";
-    ASSERT_GT(yardSawAt, pickedAt) << "seen only in the open yard";
-    EXPECT_GT(yardDistanceAtSighting, yard.brain->StoppingDistance + 1.0f);
-    ASSERT_GT(yardArrivedAt, yardSawAt) << "the yard guard ran to the player";
-    EXPECT_GT(yardHealth.size(), 3u) << "several hits, not one";
-    EXPECT_TRUE(yardReacted);
-    EXPECT_TRUE(playerReacted) << "the guard hit back";
-    ASSERT_GT(yardDiedAt, yardArrivedAt);
-    EXPECT_TRUE(yardDiedInDeadState);
-    EXPECT_FALSE(playerHealth->IsDead);
-    EXPECT_LT(playerHealth->currentHealth, playerHealth->MaxHealth);
+    // The open yard: crossed while the yard guard walked his round away from the door.
+    EXPECT_LT(yardClosestX, yardStartX - 15.0f);
+    EXPECT_FALSE(yard.view->Detect) << "unseen in the open yard";
+    EXPECT_FALSE(lane.view->Detect);
     // The door with the card: mission complete with the yard's reward.
-    ASSERT_GT(completeAt, yardDiedAt) << Log();
-    EXPECT_LT(glm::distance(player.GetTransform().GetPosition(), Vector3(-7, 0, 18.5f)), 2.5f);
+    ASSERT_GT(completeAt, pickedAt) << Log();
+    EXPECT_LT(glm::distance(player.GetTransform().GetPosition(), kWingDoor), 1.5f);
     EXPECT_TRUE(Active("HUD/CompletePanel/NextButton"));
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X" + std::to_string(kYardCash));
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, kYardActivity + 1);
 
-    // Next: the save moves on to the security wing, which the gameplay scene then loads.
-    world.Seconds(1.0);
-    EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
+    // Next (the timeline's tap): the save moves on to the security wing, which the gameplay scene then loads.
+    ASSERT_LT(completeAt, kNextTap);
+    PlayUntil(kNextTap + 0.05);
+    EXPECT_EQ(timeline->FailedClicks(), 0);
     auto saved = game::SaveLoadData::LoadData();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Activity, kYardActivity + 1);
+    ASSERT_TRUE(saved->m_PlayerData);
+    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore)
+        << "the panel shows the reward; nothing on the way to the next level credits or loses coins";
     world.Seconds(3.0);
     EXPECT_EQ(SceneLoading::FindByName("Yard"), nullptr);
     EXPECT_NE(SceneLoading::FindByName("SecurityWing"), nullptr);
     EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 }
 
-TEST_F(Yard, TheLoseWaitsInTheLaneIsFoundAndBeatenTheActivityFailsOnceAndRestartReplaysTheYard) {
+INSTANTIATE_TEST_SUITE_P(StartFrames, YardWin, ::testing::Range(0, 6));
+
+TEST_P(YardLose, IsFoundInTheLaneFightsBackIsBeatenFailsOnceAndRestartPlaysTheYardAgain) {
     Install("YardLose.json");
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
     auto* playerHealth = player.GetComponent<game::CharacterHealth>();
@@ -273,40 +283,65 @@ TEST_F(Yard, TheLoseWaitsInTheLaneIsFoundAndBeatenTheActivityFailsOnceAndRestart
     Guard lane = Guard::Find("Lane Guard");
     ASSERT_TRUE(playerHealth && playerAnim && lane.Complete());
     int failed = 0;
-    testsupport::ObjectAt("Activities/CrossTheYard").GetComponent<game::Activity>()->OnFailed.AddListener([&] { ++failed; });
+    testsupport::ObjectAt("Activities/CrossTheYard").GetComponent<game::Activity>()->OnFailed.AddListener([&] {
+        ++failed;
+    });
 
-    double seenAt = -1;
-    float closestBeforeSighting = 1e9f;
-    bool playerReacted = false;
-    for (int frame = 0; frame < 90 * 60 && failed == 0; ++frame) {
+    double seenAt = -1, arrivedAt = -1;
+    float closestBeforeSighting = 1e9f, distanceAtSighting = 0;
+    bool guardReacted = false, playerReacted = false;
+    std::vector<float> guardHealth, playerHealthSteps;
+    for (int frame = 0; frame < 60 * 60 && failed == 0; ++frame) {
         world.Frame();
+        const double t = Elapsed();
         const float d = glm::distance(lane.Position(), player.GetTransform().GetPosition());
-        if (seenAt < 0 && lane.view->Detect) seenAt = Elapsed();
+        if (seenAt < 0 && lane.view->Detect) {
+            seenAt = t;
+            distanceAtSighting = d;
+            EXPECT_EQ(lane.view->DetectedTarget.Get(), &player.GetTransform());
+        }
         if (seenAt < 0) closestBeforeSighting = std::min(closestBeforeSighting, d);
-        playerReacted = playerReacted || InState(playerAnim, "Hit1") || InState(playerAnim, "Hit2");
+        if (seenAt >= 0 && arrivedAt < 0 && d < lane.brain->StoppingDistance + 0.5f) arrivedAt = t;
+        if (guardHealth.empty() || guardHealth.back() != lane.health->currentHealth)
+            guardHealth.push_back(lane.health->currentHealth);
+        if (playerHealthSteps.empty() || playerHealthSteps.back() != playerHealth->currentHealth)
+            playerHealthSteps.push_back(playerHealth->currentHealth);
+        guardReacted = guardReacted || Reacting(lane.animator);
+        playerReacted = playerReacted || Reacting(playerAnim);
     }
-    ASSERT_GT(seenAt, 10.0) << "unseen while the guard walked away, seen once he turned back";
+    // Unseen while the guard walked away; seen once he turned back, from afar; chased.
+    ASSERT_GT(seenAt, 10.0);
     EXPECT_GT(closestBeforeSighting, 7.0f);
+    EXPECT_GT(distanceAtSighting, lane.brain->StoppingDistance + 1.0f);
+    ASSERT_GT(arrivedAt, seenAt) << "the lane guard ran to the player";
+    // The fight: both took hits and reacted; the guard came out of it alive.
+    EXPECT_GT(guardHealth.size(), 1u) << "the player's punches landed";
+    EXPECT_TRUE(guardReacted);
+    EXPECT_GT(playerHealthSteps.size(), 3u) << "several hits, not one";
     EXPECT_TRUE(playerReacted);
-    EXPECT_TRUE(playerHealth->IsDead);
-    EXPECT_EQ(failed, 1);
     EXPECT_FALSE(lane.health->IsDead);
+    // Dying fails the activity once, behind the failed panel with time frozen.
+    EXPECT_TRUE(playerHealth->IsDead);
+    EXPECT_TRUE(InState(playerAnim, "Dead"));
+    EXPECT_EQ(failed, 1);
     EXPECT_TRUE(Active("HUD/FailedPanel"));
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
-    world.Seconds(3.0);
-    EXPECT_EQ(failed, 1) << "the failure is reported once";
+    EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 
-    // Restart reloads the gameplay scene, which plays the yard again from its start.
-    EXPECT_EQ(UiPress::ByPath("HUD/FailedPanel/RestartButton"), "");
+    // Frozen behind the panel until the timeline's tap on restart.
+    ASSERT_LT(Elapsed(), kRestartTap);
     world.log().Clear();
-    timeline.reset();
-    world.Seconds(1.0);
+    PlayUntil(kRestartTap + 0.05);
+    EXPECT_EQ(failed, 1) << "the failure is reported once";
+    EXPECT_EQ(timeline->FailedClicks(), 0);
+    world.Seconds(0.5);
+    EXPECT_EQ(SceneLoading::FindByName("Yard"), nullptr) << "restart reloads the gameplay scene first";
     ASSERT_TRUE(WaitForLevel());
     world.Seconds(1.0);
     EXPECT_TRUE(world.log().Has("Activity1"));
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, kYardActivity) << "a restart does not advance";
     SceneObject& again = game::GameManager::Instance()->Player->GetSceneObject();
-    EXPECT_NEAR(glm::distance(again.GetTransform().GetPosition(), Vector3(0, 0, -17)), 0.0f, 0.1f);
+    EXPECT_NEAR(glm::distance(again.GetTransform().GetPosition(), kStart), 0.0f, 0.1f);
     auto* health = again.GetComponent<game::CharacterHealth>();
     ASSERT_NE(health, nullptr);
     EXPECT_FALSE(health->IsDead);
@@ -316,5 +351,8 @@ TEST_F(Yard, TheLoseWaitsInTheLaneIsFoundAndBeatenTheActivityFailsOnceAndRestart
     Guard fresh = Guard::Find("Lane Guard");
     ASSERT_TRUE(fresh.Complete());
     EXPECT_FALSE(fresh.view->Detect);
+    EXPECT_EQ(fresh.health->currentHealth, fresh.health->MaxHealth);
     EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(StartFrames, YardLose, ::testing::Range(0, 6));
