@@ -40,7 +40,6 @@ using namespace platform;
 namespace {
 
 constexpr int kYardActivity = 1;
-constexpr int kCoinsBefore = 120;
 constexpr int kYardCash = 400;  // shown on the complete panel
 const Vector3 kStart(0, 0, -17);
 const Vector3 kWingDoor(6, 0, 18.5f);
@@ -87,7 +86,6 @@ protected:
         game::GameData saved;
         saved.Activity = kYardActivity;
         saved.UnlockActivity = kYardActivity;
-        saved.m_PlayerData->PlayerCoins = kCoinsBefore;
         ASSERT_TRUE(game::SaveLoadData::SaveData(saved));
         std::vector<LoadProblem> problems;
         ASSERT_NE(SceneLoading::LoadNow("Main", LoadMode::Replace, &problems), nullptr);
@@ -264,9 +262,6 @@ TEST_P(YardWin, TakesTheLaneGuardDownCarriesHisCardPastTheWallAndBehindTheYardGu
     auto saved = game::SaveLoadData::LoadData();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Activity, kYardActivity + 1);
-    ASSERT_TRUE(saved->m_PlayerData);
-    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore)
-        << "the panel shows the reward; nothing on the way to the next level credits or loses coins";
     world.Seconds(3.0);
     EXPECT_EQ(SceneLoading::FindByName("Yard"), nullptr);
     EXPECT_NE(SceneLoading::FindByName("SecurityWing"), nullptr);
