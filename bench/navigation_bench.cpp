@@ -38,7 +38,7 @@ struct Box {
 
 // A prison block: a 48 x 24 floor, outer walls, a corridor along X and ten
 // cells on each side whose front walls have a 1.2 m door.
-std::vector<Box> PrisonBlock() {
+std::vector<Box> CellRows() {
     std::vector<Box> b;
     b.push_back({{0, -0.5f, 0}, {24, 0.5f, 12}});
     b.push_back({{0, 1.5f, -12}, {24, 1.5f, 0.15f}});
@@ -102,8 +102,8 @@ void BuildBench(benchmark::State& state, const std::vector<Box>& boxes) {
     state.counters["triangles"] = static_cast<double>(g.TriangleCount());
 }
 
-void BM_NavBuildPrisonBlock(benchmark::State& state) { BuildBench(state, PrisonBlock()); }
-BENCHMARK(BM_NavBuildPrisonBlock)->Unit(benchmark::kMillisecond);
+void BM_NavBuildCellRows(benchmark::State& state) { BuildBench(state, CellRows()); }
+BENCHMARK(BM_NavBuildCellRows)->Unit(benchmark::kMillisecond);
 void BM_NavBuildLarge200m2000Boxes(benchmark::State& state) { BuildBench(state, LargeLevel()); }
 BENCHMARK(BM_NavBuildLarge200m2000Boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -125,7 +125,7 @@ std::vector<std::pair<Vector3, Vector3>> PathQueries() {
 }
 
 void BM_NavFindPath(benchmark::State& state) {
-    const auto mesh = MeshOf(PrisonBlock());
+    const auto mesh = MeshOf(CellRows());
     const auto queries = PathQueries();
     NavigationPath path;
     std::size_t n = 0, corners = 0;
@@ -141,7 +141,7 @@ BENCHMARK(BM_NavFindPath);
 
 // The same work straight on Detour: nearest polygons, corridor, partial-end fix, corners.
 void BM_NavFindPathRawDetour(benchmark::State& state) {
-    const auto mesh = MeshOf(PrisonBlock());
+    const auto mesh = MeshOf(CellRows());
     const auto queries = PathQueries();
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh->Detour(), 4096);
@@ -198,7 +198,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
     Engine engine;
     bench::InstallServices(engine);
     engine.CreateScene("Block");
-    SceneOf(PrisonBlock());
+    SceneOf(CellRows());
     std::vector<NavigationAgent*> agents;
     for (int i = 0; i < count; ++i) {
         auto& go = SceneObject::Create("Agent");
@@ -226,7 +226,7 @@ BENCHMARK(BM_CrowdUpdate)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdUpdateRawDetour(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const auto mesh = MeshOf(PrisonBlock());
+    const auto mesh = MeshOf(CellRows());
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(128, 0.4f, mesh->Detour());
     dtObstacleAvoidanceParams op = *crowd->getObstacleAvoidanceParams(0);

@@ -107,7 +107,8 @@ TEST(SceneHandler, ASavedIndexWithoutALevelLoadsNothing) {
 }
 
 // The first playable loop: "Main" with a fresh data folder plays level 0,
-// the next button advances and saves, "Main" reloads and level 1 runs to its end.
+// the next button advances and saves, "Main" reloads and level 1 starts (the
+// root's skip ends it) and its next button leads on to level 2.
 TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     testsupport::TestWorld world;
     AudioLog::Clear();
@@ -149,7 +150,8 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 1);
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
 
-    // "Main" reloads (the data manager stays) and level 1 runs to its end.
+    // "Main" reloads (the data manager stays) and level 1 starts; the game
+    // root's skip ends it (the yard is played in its own test).
     world.log().Clear();
     world.Seconds(1.0);
     EXPECT_EQ(SceneLoading::FindByName("CellBlock"), nullptr);
@@ -157,7 +159,9 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     world.Seconds(1.0);
     ASSERT_NE(SceneLoading::FindByName("Yard"), nullptr);
     EXPECT_TRUE(world.log().Has("Activity1"));
-    world.Seconds(3.0);
+    world.Seconds(1.0);
+    EXPECT_FALSE(ObjectActive("HUD/CompletePanel"));
+    game::GameManager::Instance()->SkipLevel();
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
     // The security level (activity 2) comes after it, so next is offered again.
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
