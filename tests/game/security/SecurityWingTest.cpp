@@ -187,6 +187,37 @@ TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
     }();
 }
 
+// The console in the control room switches both cameras off, so the corridor
+// is passed unseen; three wrong codes at the keypad fail the activity.
+TEST_F(SecurityWing, TheConsoleDarkensTheCamerasAndThreeWrongCodesFailTheActivity) {
+    world.Seconds(1.2);
+    WalkTo({0, 0, 5});
+    WalkTo({-4.5f, 0, 5});
+    WalkTo({-8.6f, 0, 5});
+    ASSERT_TRUE(Active("HUD/Controls/ActionButton")) << "the console's action";
+    Press("HUD/Controls/ActionButton");
+    for (const char* off : {"CorridorCamView", "DoorCamView", "CorridorCam/Beam", "DoorCam/Beam"})
+        EXPECT_FALSE(Active(off)) << off;
+    WalkTo({0, 0, 5});
+    WalkTo({0, 0, 18.5f});
+    EXPECT_FALSE(Find("CorridorCam").GetComponent<game::SecurityCamera>()->CamAnim->GetBool("Detect"));
+    EXPECT_FALSE(Find("DoorCam").GetComponent<game::SecurityCamera>()->CamAnim->GetBool("Detect"));
+    EXPECT_FALSE(Active("AlarmCanvas/Countdown"));
+
+    ASSERT_TRUE(Active("HUD/Controls/ActionButton")) << "the keypad door's action";
+    Press("HUD/Controls/ActionButton");
+    for (const char* code : {"1942", "7714", "1111"}) {
+        Keys(code);
+        Press("KeypadCanvas/Keypad/Keys/Enter");
+    }
+    EXPECT_EQ(Find("KeypadCanvas/Keypad").GetComponent<game::SecurityCode>()->TextField->GetText(), "Failed");
+    EXPECT_TRUE(Active("KeypadDoor/Door")) << "the door stays shut";
+    ASSERT_TRUE(Active("HUD/FailedPanel"));
+    EXPECT_FALSE(Active("HUD/CompletePanel"));
+    EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+    EXPECT_FALSE(Active("Squad/Commando1")) << "no camera saw the player";
+}
+
 namespace {
 
 // Height or radius along the gameplay scene's three orbits at vertical value y.
