@@ -157,7 +157,11 @@ TEST_F(SecurityWingLevel, TheWinTimelineDarkensTheCamerasOpensBothDoorsAndNextSa
     // The control room: the card picked up, the note read, the cameras switched off there.
     ASSERT_NE(firstCard, nullptr) << "the activity dropped the first card in the control room";
     EXPECT_FALSE(firstCard->ActiveSelf()) << "picked up";
-    EXPECT_TRUE(Informed("A note on the desk: door code 4071"));
+    std::string rightCode;
+    for (const game::CodeOptions& option : keypad.SecurityCodeOptions)
+        if (option.IsTrue) rightCode = option.Code;
+    ASSERT_FALSE(rightCode.empty());
+    EXPECT_TRUE(Informed("A note on the desk: door code " + rightCode)) << "the note gives the keypad's code";
     EXPECT_TRUE(Informed("The ceiling cameras are off"));
     ASSERT_TRUE(inCorridor);
     EXPECT_TRUE(camerasOffBeforeCorridor) << "views and beams were off when the player came under the cameras";
