@@ -1,6 +1,8 @@
 #include "game/core/UIManager.h"
 #include "platform/core/Reflection.h"
 
+#include <utility>
+
 #include "ads/core/AdsManager.h"
 #include "ads/engagement/ZebLoading.h"
 #include "game/core/DataManager.h"
@@ -96,6 +98,7 @@ void UIManager::MissionComplete(int Coins, bool IsLast) {
     NextBtn->SetActive(!IsLast);
     MissionCompletePanel->SetActive(true);
     MissionRewardTxt->SetText("X" + std::to_string(Coins));
+    unpaidReward_ = Coins;
     Focus(true);
     platform::PlayerView::Report(GetEngine(), platform::SeenKind::Outcome,
                                  "mission complete, " + std::to_string(Coins) + " coins" + (IsLast ? ", the last one" : ""));
@@ -111,7 +114,12 @@ void UIManager::Next() {
     Haptics::ButtonHaptic();
     auto data = DataManager::Instance();
     data->Data->Activity += 1;
-    data->SaveAndLoad();
+    // The reward shown is credited as the player moves on, in the same save.
+    const std::int32_t reward = std::exchange(unpaidReward_, 0);
+    if (reward != 0)
+        data->SetCoins(reward, nullptr);
+    else
+        data->SaveAndLoad();
 }
 
 void UIManager::Restart() {

@@ -11,6 +11,7 @@
 #include "platform/math/Math.h"
 #include "platform/math/NumberFormat.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiRect.h"
 
 namespace game {
 namespace {
@@ -31,10 +32,16 @@ void SecurityCode::OpenCodePanel() {
     const std::vector<platform::Transform*> old = area.Children();
     for (platform::Transform* child : old) platform::DestroyImmediate(&child->GetSceneObject());
     if (!CodeOptionsTxt) platform::ThrowMissingReference(typeid(platform::Template), false);
+    // Each line goes below the one before it, so the candidates read as a list.
+    float below = 0.0f;
     for (const CodeOptions& option : SecurityCodeOptions) {
         platform::SceneObject* line =
             platform::SceneLoader::CopyTemplate(*CodeOptionsTxt, area.GetPosition(), area.GetRotation(), &area);
         if (!line) continue;  // the template's problems are logged
+        if (auto* rect = line->GetComponent<platform::UiRect>()) {
+            rect->offsetFromAnchor.y -= below;
+            below += rect->sizeAdjust.y;
+        }
         platform::Text* text = line->GetInChildren<platform::Text>(true);
         if (!text) continue;
         text->SetText(option.Code);

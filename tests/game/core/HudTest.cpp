@@ -163,6 +163,21 @@ TEST_F(Hud, NextAdvancesAndSavesTheActivityWithoutLoading) {
     EXPECT_NE(SceneLoading::FindByName("Test"), nullptr);
 }
 
+TEST_F(Hud, NextCreditsTheRewardOfTheCompletePanelOnce) {
+    UIManager& hud = LoadHud();
+    game::DataManager::Instance()->SetCoins(40, nullptr);
+    hud.MissionComplete(250, false);
+    hud.Next();
+    auto saved = game::SaveLoadData::LoadData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Activity, 1);
+    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, 290);
+    hud.Next();
+    saved = game::SaveLoadData::LoadData();
+    EXPECT_EQ(saved->Activity, 2);
+    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, 290) << "a second press pays nothing more";
+}
+
 TEST_F(Hud, LoadSceneWithoutALoadingScreenStillLoadsAndSetsTimeScaleFirst) {
     UIManager& hud = LoadHud();
     Time::SetTimeScale(0.0f);

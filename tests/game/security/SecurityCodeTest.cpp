@@ -7,6 +7,7 @@
 #include "platform/audio/AudioLog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
 using namespace platform;
@@ -244,6 +245,18 @@ TEST_F(Keypad, OpeningAgainListsEachOptionOnce) {
     world.Frame();
     EXPECT_EQ(ListedOptions(code), (std::vector<std::string>{"1942", "4071", "7714"}));
     EXPECT_EQ(code.Txt->GetText(), "7714") << "Txt is the line created last";
+}
+
+TEST_F(Keypad, TheOptionLinesStandOneBelowTheOther) {
+    game::SecurityCode& code = Open();
+    const auto lines = code.AreaToPrintOptions->Children();
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const UiRect* above = lines[i - 1]->GetSceneObject().GetComponent<UiRect>();
+        const UiRect* line = lines[i]->GetSceneObject().GetComponent<UiRect>();
+        ASSERT_TRUE(above && line);
+        EXPECT_FLOAT_EQ(above->offsetFromAnchor.y - line->offsetFromAnchor.y, above->sizeAdjust.y) << "line " << i;
+    }
 }
 
 TEST_F(Keypad, AKeyTapPlaysTheClickOnce) {

@@ -1,12 +1,15 @@
-// The security wing level played end to end on the real gameplay scene:
-// the activity drops a key card, the player picks it up, walks past the
-// ceiling camera (which starts the countdown to the alarm squad), takes the
-// keypad door's context action on the HUD's shared action button, enters a
-// wrong code and then the right one, and the activity completes.
+// The security wing's devices on the real gameplay scene: the activity drops
+// a key card in the control room, the player picks it up, walks up the
+// corridor under a ceiling camera (which starts the countdown to the alarm
+// squad), takes the keypad door's context action on the HUD's shared action
+// button, enters a wrong code and then the right one, which opens the door
+// and drops the second card; that card opens the armory door's zone, where
+// the activity completes.
 //
-// The player's locomotion is not driven here: the stand-in walks the
-// player's kinematic body along straight paths at walking speed, and the
-// presses go through the interface by object path (as `tavrel run --press`).
+// The player's locomotion is not driven here: the test carries the player's
+// body along straight paths at walking speed, and the presses go through the
+// interface by object path (as `tavrel run --press`). The level played with
+// real input is tests/game/campaign/SecurityWingTest.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,20 +90,28 @@ protected:
 }  // namespace
 
 TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
-    // The activity places the player and, a second later, drops the card.
+    // The activity places the player and, a second later, drops the card in the control room.
     world.Seconds(1.2);
     const Vector3 start = Find("Player").GetTransform().GetPosition();
     EXPECT_NEAR(start.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(start.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(start.z, 1.0f, 1e-4f);
     auto cards = FindAll<game::CardGet>();
     ASSERT_EQ(cards.size(), 1u);
     SceneObject& card = cards[0]->GetSceneObject();
-    EXPECT_NEAR(glm::distance(card.GetTransform().GetPosition(), Vector3(6, 0, 4)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(card.GetTransform().GetPosition(), Vector3(-4.5f, 0, 5)), 0.0f, 1e-4f);
     EXPECT_FALSE(Active("HUD/Controls/ActionButton"));
 
-    // Past the camera: it turns red and the countdown to the squad starts.
-    auto& camera = *Find("SecurityCam").GetComponent<game::SecurityCamera>();
-    WalkTo({-4, 0, 8}, [&] { return camera.CamAnim->GetBool("Detect"); });
+    // The card: picked up through its trigger, which opens the door's context action.
+    WalkTo({0, 0, 5});
+    WalkTo({-4.5f, 0, 5});
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_TRUE(Active("KeypadDoor/Zone"));
+    EXPECT_FALSE(Active("HUD/Controls/ActionButton")) << "the button waits for the door";
+    WalkTo({0, 0, 5});
+
+    // Up the corridor under the camera: it turns red and the countdown to the squad starts.
+    auto& camera = *Find("CorridorCam").GetComponent<game::SecurityCamera>();
+    WalkTo({0, 0, 18.5f}, [&] { return camera.CamAnim->GetBool("Detect"); });
     EXPECT_TRUE(camera.CamAnim->GetBool("Detect"));
     EXPECT_EQ(camera.lightBeam->GetColor(), Color::Red());
     ASSERT_TRUE(Active("AlarmCanvas/Countdown"));
@@ -114,17 +125,14 @@ TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
     world.Seconds(2.0);
     ASSERT_NE(brain.LiveCamera(), nullptr);
     EXPECT_EQ(brain.LiveCamera()->GetSceneObject().GetName(), "OrbitCamera");
+    EXPECT_FALSE(Active("DoorCamView")) << "one camera's alarm silences the other";
 
-    // The card: picked up through its trigger, which opens the door's context action.
-    WalkTo({6, 0, 4});
-    EXPECT_FALSE(card.ActiveSelf());
-    EXPECT_TRUE(Active("KeypadDoor/Zone"));
-    EXPECT_FALSE(Active("HUD/Controls/ActionButton")) << "the button waits for the door";
-
-    WalkTo({0, 0, 8.5f});
-    // About six seconds after the camera saw the player, the squad has come.
+    WalkTo({0, 0, 18.5f});
+    world.Seconds(3.0);
+    // About five seconds after the camera saw the player, the gate opens and the squad comes.
     EXPECT_FALSE(Active("AlarmCanvas/Countdown"));
-    EXPECT_TRUE(Active("Squad/Commando1"));
+    EXPECT_FALSE(Active("GuardPost/Gate"));
+    ASSERT_TRUE(Active("Squad/Commando1"));
     EXPECT_TRUE(Active("Squad/Commando2"));
     EXPECT_TRUE(AudioLog::HasPlayed("alarm"));
 
@@ -142,23 +150,34 @@ TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
     EXPECT_TRUE(world.log().Has("Wrong"));
     EXPECT_TRUE(Active("KeypadCanvas/Keypad/Lives/Life0"));
     EXPECT_EQ(AudioLog::CountPlays("keyTap"), 5u);
+    EXPECT_TRUE(Active("KeypadDoor/Door"));
 
     Keys("4071");
     Press("KeypadCanvas/Keypad/Keys/Enter");
     EXPECT_TRUE(world.log().Has("Correct"));
     EXPECT_EQ(keypad.TextField->GetText(), "Success");
     EXPECT_NE(UiPress::ByPath("KeypadCanvas/Keypad/Keys/Enter"), "") << "Enter is off after success";
-    EXPECT_FALSE(Active("CameraView"));
-    EXPECT_FALSE(Active("SecurityCam/Beam"));
+    EXPECT_FALSE(Active("KeypadDoor/Door")) << "the right code opens the door";
+    auto armoryCards = FindAll<game::CardGet>();
+    ASSERT_EQ(armoryCards.size(), 1u) << "the second card is dropped beyond the door";
+    EXPECT_NEAR(glm::distance(armoryCards[0]->GetTransform().GetPosition(), Vector3(0, 0, 26)), 0.0f, 1e-4f);
 
-    // The panel closes a second later; the activity completes two seconds after the code.
+    // The panel closes a second later.
     world.Seconds(1.6);
     EXPECT_NEAR(keypad.GetTransform().GetLocalScale().x, 0.0f, 1e-4f);
+
+    // The second card opens the armory door's zone; the activity completes there.
+    EXPECT_FALSE(Active("ArmoryDoor/Zone"));
+    WalkTo({0, 0, 26});
+    EXPECT_FALSE(armoryCards[0]->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(Active("ArmoryDoor/Zone"));
+    WalkTo({0, 0, 30.5f});
+    EXPECT_FALSE(Active("ArmoryDoor/Door"));
     EXPECT_FALSE(Active("HUD/CompletePanel"));
-    world.Seconds(0.6);
+    world.Seconds(1.6);
     ASSERT_TRUE(Active("HUD/CompletePanel"));
-    EXPECT_EQ(Find("HUD/CompletePanel/Reward").GetComponent<Text>()->GetText(), "X300");
-    EXPECT_FALSE(Active("HUD/CompletePanel/NextButton")) << "the last activity has no next button";
+    EXPECT_EQ(Find("HUD/CompletePanel/Reward").GetComponent<Text>()->GetText(), "X350");
+    EXPECT_TRUE(Active("HUD/CompletePanel/NextButton")) << "the armory is the next activity";
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_TRUE(world.log().Has("Activity2"));
     EXPECT_EQ(world.log().ErrorCount(), 0u) << [&] {
@@ -166,6 +185,37 @@ TEST_F(SecurityWing, CardKeypadCameraAndSquadPlayTogether) {
         for (const auto& line : world.log().Texts()) all += line + "\n";
         return all;
     }();
+}
+
+// The console in the control room switches both cameras off, so the corridor
+// is passed unseen; three wrong codes at the keypad fail the activity.
+TEST_F(SecurityWing, TheConsoleDarkensTheCamerasAndThreeWrongCodesFailTheActivity) {
+    world.Seconds(1.2);
+    WalkTo({0, 0, 5});
+    WalkTo({-4.5f, 0, 5});
+    WalkTo({-8.6f, 0, 5});
+    ASSERT_TRUE(Active("HUD/Controls/ActionButton")) << "the console's action";
+    Press("HUD/Controls/ActionButton");
+    for (const char* off : {"CorridorCamView", "DoorCamView", "CorridorCam/Beam", "DoorCam/Beam"})
+        EXPECT_FALSE(Active(off)) << off;
+    WalkTo({0, 0, 5});
+    WalkTo({0, 0, 18.5f});
+    EXPECT_FALSE(Find("CorridorCam").GetComponent<game::SecurityCamera>()->CamAnim->GetBool("Detect"));
+    EXPECT_FALSE(Find("DoorCam").GetComponent<game::SecurityCamera>()->CamAnim->GetBool("Detect"));
+    EXPECT_FALSE(Active("AlarmCanvas/Countdown"));
+
+    ASSERT_TRUE(Active("HUD/Controls/ActionButton")) << "the keypad door's action";
+    Press("HUD/Controls/ActionButton");
+    for (const char* code : {"1942", "7714", "1111"}) {
+        Keys(code);
+        Press("KeypadCanvas/Keypad/Keys/Enter");
+    }
+    EXPECT_EQ(Find("KeypadCanvas/Keypad").GetComponent<game::SecurityCode>()->TextField->GetText(), "Failed");
+    EXPECT_TRUE(Active("KeypadDoor/Door")) << "the door stays shut";
+    ASSERT_TRUE(Active("HUD/FailedPanel"));
+    EXPECT_FALSE(Active("HUD/CompletePanel"));
+    EXPECT_EQ(Time::GetTimeScale(), 0.0f);
+    EXPECT_FALSE(Active("Squad/Commando1")) << "no camera saw the player";
 }
 
 namespace {
@@ -212,8 +262,8 @@ TEST_F(SecurityWing, TheDraggedOrbitAndTheFocusShotFollowTheirFormulas) {
     VirtualCamera* focusCamera = Find("AlarmFocus").GetComponent<game::CameraFocus>()->VirtualCameraFocus.Get();
     ASSERT_NE(focusCamera, nullptr);
     VirtualCamera& focusCam = *focusCamera;
-    auto& camera = *Find("SecurityCam").GetComponent<game::SecurityCamera>();
-    WalkTo({-4, 0, 8}, [&] { return camera.CamAnim->GetBool("Detect"); });
+    auto& camera = *Find("CorridorCam").GetComponent<game::SecurityCamera>();
+    WalkTo({0, 0, 12}, [&] { return camera.CamAnim->GetBool("Detect"); });
     // The shot goes live at once (no start delay); sample the blend as it runs.
     int sampled = 0;
     for (int i = 0; i < 60 && sampled < 3; ++i) {

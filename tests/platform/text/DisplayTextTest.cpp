@@ -84,16 +84,19 @@ TEST(DisplayText, TableTextsAreFullyJoinedWithoutFillersAndReadBackToTheOriginal
         std::vector<char32_t> shown = Chars(ShapeForDisplay(logical));
         // Reading from the end undoes the right-to-left order; a Latin run
         // inside (letters, digits and the spaces between them) was kept in
-        // reading order, so it is turned around first.
-        const auto isLatin = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+        // reading order, so it is turned around first. So was a number in
+        // Arabic-Indic digits.
+        const auto keptInReadingOrder = [](char32_t c) {
+            return (c < 0x80 && std::isalnum(static_cast<int>(c))) || (c >= 0x0660 && c <= 0x0669);
+        };
         for (std::size_t i = 0; i < shown.size();) {
-            if (!isLatin(shown[i])) {
+            if (!keptInReadingOrder(shown[i])) {
                 ++i;
                 continue;
             }
             std::size_t last = i;
-            for (std::size_t k = i; k < shown.size() && (isLatin(shown[k]) || shown[k] == U' '); ++k)
-                if (isLatin(shown[k])) last = k;
+            for (std::size_t k = i; k < shown.size() && (keptInReadingOrder(shown[k]) || shown[k] == U' '); ++k)
+                if (keptInReadingOrder(shown[k])) last = k;
             std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(last + 1));
             i = last + 1;
         }
