@@ -111,20 +111,20 @@ TEST_F(CellBlock, TheWinningRunTakesEveryLessonAndCompletesAtTheBlockDoor) {
     EXPECT_FALSE(ObjectAt("Lessons/Jump").ActiveSelf()) << "each lesson arms the next";
 
     // Run lesson: the second tutorial replaces the first.
-    PlayTo(18.0);
+    PlayTo(19.0);
     EXPECT_TRUE(ObjectAt("HUD/Tutorials/Second").ActiveSelf());
     EXPECT_FALSE(ObjectAt("HUD/Tutorials/First").ActiveSelf());
     EXPECT_FALSE(ObjectAt("Lessons/Run").ActiveSelf()) << "a lesson is taught once";
 
     // The long stretch: Run toggled to walking (half the stick), then back.
-    PlayTo(19.3);
+    PlayTo(20.3);
     EXPECT_FALSE(input->m_Run);
     EXPECT_NEAR(animator->GetFloat("Forward"), 0.5f, 0.05f);
-    PlayTo(20.3);
+    PlayTo(22.35);
     EXPECT_TRUE(input->m_Run);
     EXPECT_GT(animator->GetFloat("Forward"), 0.9f);
 
-    PlayTo(26.0);
+    PlayTo(28.0);
     EXPECT_TRUE(ObjectAt("HUD/CompletePanel").ActiveSelf()) << "the block door reached";
     EXPECT_FALSE(ObjectAt("Props/BlockDoor").ActiveSelf()) << "the door to the yard opened";
     EXPECT_GT(player->GetTransform().GetPosition().z, 51.0f);
@@ -145,7 +145,7 @@ TEST_F(CellBlock, TheWinningRunTakesEveryLessonAndCompletesAtTheBlockDoor) {
 
     // Next banks the reward and moves the save on to the yard.
     watching = false;
-    PlayTo(28.0);
+    PlayTo(30.0);
     EXPECT_EQ(timeline->FailedClicks(), 0);
     auto saved = game::SaveLoadData::LoadData();
     ASSERT_NE(saved, nullptr);
@@ -164,11 +164,11 @@ TEST_F(CellBlock, TheCratesStopAPlayerWhoDoesNotJump) {
     const std::string text = R"({"events": [
         {"time": 10.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 11.0, "click": "DialogueCanvas/Box/Continue"},
         {"time": 11.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 12.0, "click": "DialogueCanvas/Box/Continue"},
-        {"time": 12.6, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 13.4, "axes": {"Vertical": 1, "Horizontal": 0}}]})";
+        {"time": 13.6, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 14.4, "axes": {"Vertical": 1, "Horizontal": 0}}]})";
     timeline = InputTimeline::FromText(text, error);
     ASSERT_NE(timeline, nullptr) << error;
     timeline->Install(world.engine());
-    PlayTo(30.0);
+    PlayTo(31.0);
     EXPECT_LT(player->GetTransform().GetPosition().z, 32.6f);
     EXPECT_GT(player->GetTransform().GetPosition().z, 31.0f) << "ran up to the crates";
     EXPECT_FALSE(ObjectAt("Lessons/Door").ActiveSelf());
