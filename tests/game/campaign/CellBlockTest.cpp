@@ -48,7 +48,9 @@ protected:
         for (int i = 0; i < 600 && !SceneLoading::FindByName("CellBlock"); ++i) world.Frame();
         ASSERT_NE(SceneLoading::FindByName("CellBlock"), nullptr) << "Main loads the first level beside it";
         std::string error;
-        timeline = InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/CellBlockWin.json", error);
+        std::string path = TAVREL_SOURCE_DIR;
+        path += "/assets/input/CellBlockWin.json";
+        timeline = InputTimeline::LoadFile(path, error);
         ASSERT_NE(timeline, nullptr) << error;
         timeline->Install(world.engine());
         player = &game::GameManager::Instance()->Player->GetSceneObject();
@@ -156,18 +158,21 @@ TEST_F(CellBlock, TheWinningRunTakesEveryLessonAndCompletesAtTheBlockDoor) {
     EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'"));
 }
 
-TEST_F(CellBlock, TheCratesStopAPlayerWhoDoesNotJump) {
-    // The same run with its jump (and what follows) left out: the lesson
-    // cannot be walked around.
+TEST_F(CellBlock, TheCratesStopAPlayerWhoDoesNotJumpAndATutorialClosesOnItsButton) {
+    // The same run with its jump (and what follows) left out, the movement
+    // tutorial closed on its button: the crates cannot be walked around.
     timeline.reset();
     std::string error;
     const std::string text = R"({"events": [
         {"time": 10.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 11.0, "click": "DialogueCanvas/Box/Continue"},
         {"time": 11.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 12.0, "click": "DialogueCanvas/Box/Continue"},
-        {"time": 13.6, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 14.4, "axes": {"Vertical": 1, "Horizontal": 0}}]})";
+        {"time": 13.0, "click": "HUD/Tutorials/First/OkButton"},
+        {"time": 14.3, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 15.0, "axes": {"Vertical": 1, "Horizontal": 0}}]})";
     timeline = InputTimeline::FromText(text, error);
     ASSERT_NE(timeline, nullptr) << error;
     timeline->Install(world.engine());
+    PlayTo(13.1);
+    EXPECT_FALSE(ObjectAt("HUD/Tutorials").ActiveSelf()) << "the tutorial panel's button puts it away";
     PlayTo(31.0);
     EXPECT_LT(player->GetTransform().GetPosition().z, 32.6f);
     EXPECT_GT(player->GetTransform().GetPosition().z, 31.0f) << "ran up to the crates";

@@ -126,7 +126,9 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     for (int i = 0; i < 120 && !SceneLoading::FindByName("CellBlock"); ++i) world.Frame();
     ASSERT_NE(SceneLoading::FindByName("CellBlock"), nullptr);
     std::string error;
-    auto win = InputTimeline::LoadFile(std::string(TAVREL_SOURCE_DIR) + "/assets/input/CellBlockWin.json", error);
+    std::string path = TAVREL_SOURCE_DIR;
+    path += "/assets/input/CellBlockWin.json";
+    auto win = InputTimeline::LoadFile(path, error);
     ASSERT_NE(win, nullptr) << error;
     win->Install(world.engine());
     world.Frame();
