@@ -180,3 +180,33 @@ TEST_F(CellBlock, TheCratesStopAPlayerWhoDoesNotJumpAndATutorialClosesOnItsButto
     EXPECT_FALSE(ObjectAt("HUD/CompletePanel").ActiveSelf());
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
+
+TEST_F(CellBlock, ALessonCannotBeFlownOver) {
+    // The winning run up to the crates, then a jump again the moment the
+    // player lands, which carries him high across the roll lesson's line.
+    timeline.reset();
+    std::string text = R"({"events": [
+        {"time": 10.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 11.0, "click": "DialogueCanvas/Box/Continue"},
+        {"time": 11.5, "click": "DialogueCanvas/Box/Continue"}, {"time": 12.0, "click": "DialogueCanvas/Box/Continue"},
+        {"time": 14.3, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 15.0, "axes": {"Vertical": 1, "Horizontal": 0}},
+        {"time": 22.4, "press": ["Jump"]})";
+    for (int i = 0; i < 30; ++i) text += R"(, {"time": )" + std::to_string(23.0 + 0.05 * i) + R"(, "press": ["Jump"]})";
+    text += "]}";
+    std::string error;
+    timeline = InputTimeline::FromText(text, error);
+    ASSERT_NE(timeline, nullptr) << error;
+    timeline->Install(world.engine());
+    float heightAtTheLine = -1.0f;
+    float lastZ = 0.0f;
+    while (played < 27.0) {
+        PlayTo(played + world.frameTime());
+        const Vector3 at = player->GetTransform().GetPosition();
+        if (lastZ < 38.5f && at.z >= 38.5f) heightAtTheLine = at.y;
+        lastZ = at.z;
+    }
+    EXPECT_GT(heightAtTheLine, 2.0f) << "the second jump crossed the lesson's line high";
+    EXPECT_TRUE(std::find(w.hints.begin(), w.hints.end(), "Roll across the yellow mark") != w.hints.end())
+        << "the roll lesson was taught";
+    PlayTo(28.5);
+    EXPECT_TRUE(ObjectAt("HUD/CompletePanel").ActiveSelf()) << "the door was armed all the same";
+}
