@@ -92,6 +92,8 @@ void Animator::Rebind() {
 
 void Animator::Bind() {
     bound_ = runtimeAnimatorController;
+    if (bound_ && std::find(ranBefore_.begin(), ranBefore_.end(), bound_) == ranBefore_.end())
+        ranBefore_.push_back(bound_);
     params_.clear();
     layers_.clear();
     warned_.clear();
@@ -141,7 +143,13 @@ int Animator::ParamIndex(int id, const std::string* name, ParamType type, const 
     if (!bound_) return -1;
     const int index = bound_->FindParameter(id);
     // Built only on the warning paths: this runs for every parameter access.
-    auto label = [&] { return name ? "'" + *name + "'" : "with id " + std::to_string(id); };
+    auto label = [&] {
+        if (name) return "'" + *name + "'";
+        for (const auto& c : ranBefore_)
+            if (const int i = c->FindParameter(id); i >= 0)
+                return "'" + c->Parameters()[static_cast<std::size_t>(i)].name + "' (id " + std::to_string(id) + ")";
+        return "with id " + std::to_string(id);
+    };
     if (index < 0) {
         WarnOnce(id, std::string(op) + ": parameter " + label() + " does not exist");
         return -1;

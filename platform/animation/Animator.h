@@ -252,6 +252,9 @@ private:
 
     AnimationSystem* system_ = nullptr;
     std::shared_ptr<AnimatorController> bound_;
+    // Every controller this animator has run (a cutscene swaps one in and
+    // back): lets a warning about an id name the parameter another one knows.
+    std::vector<std::shared_ptr<AnimatorController>> ranBefore_;
     std::vector<ParamSlot> params_;
     std::vector<LayerRuntime> layers_;
     mutable std::vector<float> weights_;  // scratch for blend weights

@@ -89,11 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown scene 'NoSuchScene'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The cell level of a fresh save: the cellmate's dialogue (line 1 at 10.2 s)
-// tapped through, the complete panel (at 16 s), then its next button.
-const std::vector<std::string> kCellLevelPresses = {
-    "DialogueCanvas/Box/Continue@11", "DialogueCanvas/Box/Continue@12", "DialogueCanvas/Box/Continue@13",
-    "DialogueCanvas/Box/Continue@14", "HUD/CompletePanel/NextButton@17"};
+// The cell level of a fresh save played with its winning timeline: the
+// cellmate's dialogue tapped through, the lessons down the corridor, the
+// complete panel, then its next button (29.5 s after the level has loaded).
+const std::vector<std::string> kCellLevelWin = {"CellBlock:" + std::string(TAVREL_SOURCE_DIR) +
+                                                "/assets/input/CellBlockWin.json"};
 
 // Main saves when the complete panel's next button is pressed; the data
 // folder is replaced by a file after the start, so that save cannot be written.
@@ -102,8 +102,8 @@ TEST(RunSessionFailures, AFailedSaveMakesTheRunFail) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 18;
-    options.presses = kCellLevelPresses;
+    options.seconds = 32;
+    options.inputOn = kCellLevelWin;
     Console console;
     app::RunSession session(options, console.Streams());
     ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
@@ -122,8 +122,8 @@ TEST(RunSessionFailures, ACleanRunCountsNothing) {
     app::RunOptions options;
     options.scene = "Main";
     options.dataDir = dir.path() + "/data";
-    options.seconds = 18;
-    options.presses = kCellLevelPresses;
+    options.seconds = 32;
+    options.inputOn = kCellLevelWin;
     Console console;
     app::RunSession session(options, console.Streams());
     EXPECT_EQ(session.Run(), app::kRunClean) << Console::Read(console.err);

@@ -221,6 +221,8 @@ TEST(TavrelRunGame, TheRecordedFirstSessionPlaysToTheFirstMissionsEnd) {
     for (const char* line : {"scene 'Splash' loaded", "panel 'Main menu'", "panel 'Menu tutorial'",
                              "scene 'ActivitySelection' loaded", "scene 'CellBlock' loaded beside",
                              "info 'Get out of your cell'", "line 'Moss: ", "line 'Kade: ",
+                             "panel 'Movement tutorial'", "panel 'Run, jump and roll tutorial'",
+                             "info 'Jump over the crates'", "info 'Roll across the yellow mark'",
                              "outcome 'mission complete, 250 coins'", "state digest "}) {
         const auto found = o.out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << o.out;

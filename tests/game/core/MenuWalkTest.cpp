@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputTimeline.h"
 #include "platform/localization/Localization.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
@@ -173,7 +174,22 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     world.Seconds(0.5);
     EXPECT_EQ(boxLook.GetAlpha(), 0.0f) << "and out again once closed";
     EXPECT_FALSE(game::UIManager::Instance()->IsFocus()) << "controls are back";
-    ASSERT_TRUE(PlayUntil([] { return Shown("HUD/CompletePanel"); }, 3.0));
+
+    // The lessons down the corridor, in the chosen language: out of the cell,
+    // a walked stretch, the jump over the crates, the roll, the block door.
+    EXPECT_EQ(TextAt("HUD/Hint"), lang.Says("Walk out of your cell and down the corridor"));
+    EXPECT_EQ(TextAt("HUD/Tutorials/First/Heading"), lang.Says("Moving around"));
+    std::string error;
+    auto corridor = InputTimeline::FromText(R"({"events": [
+        {"time": 1.8, "axes": {"Vertical": 0, "Horizontal": 1}}, {"time": 2.5, "axes": {"Vertical": 1, "Horizontal": 0}},
+        {"time": 7.3, "press": ["Run"]}, {"time": 9.3, "press": ["Run"]}, {"time": 9.9, "press": ["Jump"]},
+        {"time": 10.4, "press": ["Jump"]}, {"time": 11.65, "press": ["Roll"]}]})", error);
+    ASSERT_NE(corridor, nullptr) << error;
+    corridor->Install(world.engine());
+    ASSERT_TRUE(PlayUntil([] { return Shown("HUD/Tutorials/Second"); }, 8.0));
+    EXPECT_EQ(TextAt("HUD/Tutorials/Second/Heading"), lang.Says("Run, jump and roll"));
+    ASSERT_TRUE(PlayUntil([] { return Shown("HUD/CompletePanel"); }, 12.0));
+    EXPECT_EQ(TextAt("HUD/Hint"), lang.Says("The yard is through this door"));
     EXPECT_EQ(TextAt("HUD/CompletePanel/Title"), lang.Says("Mission Complete"));
     EXPECT_EQ(game::SaveLoadData::LoadData()->UnlockActivity, 1) << "the next activity is unlocked in the file";
 

@@ -11,6 +11,7 @@
 #include "game/core/SaveLoadData.h"
 #include "game/core/UIManager.h"
 #include "platform/audio/AudioLog.h"
+#include "platform/input/InputTimeline.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/UiPress.h"
 #include "support/TestWorld.h"
@@ -119,22 +120,26 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     EXPECT_TRUE(world.log().Has("Default"));
 
     // Level 0: loaded after 1 s, starts after 1 s more with its 6 s cutscene,
-    // then a 2 s shot and the cellmate's dialogue, tapped through line by
-    // line; completes 2 s after the dialogue.
-    world.Seconds(1.5);
+    // then a 2 s shot, the cellmate's dialogue and the lessons down the
+    // corridor, played with its winning timeline from the frame after it has
+    // loaded; completes a second after the block door is reached.
+    for (int i = 0; i < 120 && !SceneLoading::FindByName("CellBlock"); ++i) world.Frame();
     ASSERT_NE(SceneLoading::FindByName("CellBlock"), nullptr);
+    std::string error;
+    std::string path = TAVREL_SOURCE_DIR;
+    path += "/assets/input/CellBlockWin.json";
+    auto win = InputTimeline::LoadFile(path, error);
+    ASSERT_NE(win, nullptr) << error;
+    win->Install(world.engine());
+    world.Frame();
     EXPECT_TRUE(world.log().Has("Activity0"));
     EXPECT_TRUE(ObjectActive("HUD/InfoPanel"));
     SceneObject& player = game::GameManager::Instance()->Player->GetSceneObject();
-    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the level's start marker";
-    world.Seconds(9.0);
-    EXPECT_FALSE(ObjectActive("HUD/CompletePanel"));
-    ASSERT_TRUE(ObjectActive("DialogueCanvas/Box/Continue"));
-    for (int line = 0; line < 4; ++line) {
-        world.Seconds(0.5);
-        EXPECT_EQ(UiPress::ByPath("DialogueCanvas/Box/Continue"), "") << "line " << line;
-    }
-    world.Seconds(2.1);
+    EXPECT_NEAR(player.GetTransform().GetPosition().x, -4.5f, 1e-3f) << "placed at the level's start marker";
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 4.5f, 1e-3f);
+    world.Seconds(21.0);
+    EXPECT_FALSE(ObjectActive("HUD/CompletePanel")) << "the lessons are not over";
+    world.Seconds(7.0);
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel"));
     EXPECT_TRUE(ObjectActive("HUD/CompletePanel/NextButton"));
     EXPECT_EQ(game::UIManager::Instance()->MissionRewardTxt->GetText(), "X250");
@@ -144,10 +149,11 @@ TEST(GameFlow, MainPlaysLevelZeroAdvancesOnNextAndPlaysTheNextLevels) {
     ASSERT_NE(player.GetComponent<PhysicsBody>(), nullptr);
     EXPECT_FALSE(player.GetComponent<PhysicsBody>()->kinematic) << "the activity hands the player to physics";
 
-    // Frozen behind the panel until the player presses next.
-    world.Seconds(2.0);
-    EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
+    // Frozen behind the panel until the timeline presses next (at 29.5 s).
+    world.Seconds(1.6);
+    EXPECT_EQ(win->FailedClicks(), 0);
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, 1);
+    EXPECT_EQ(game::SaveLoadData::LoadData()->m_PlayerData->PlayerCoins, 250) << "the reward banked";
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
 
     // "Main" reloads (the data manager stays) and level 1 starts; the game

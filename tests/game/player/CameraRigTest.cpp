@@ -459,6 +459,9 @@ TEST(MainCameraRig, MainShowsTheOrbitCameraAroundThePlayer) {
     Json kept = Json::array();
     for (auto& o : main["objects"])
         if (o.value("name", "") != "Levels") kept.push_back(o);
+    // Without its level the player would fall: a floor stands in for it.
+    kept.push_back(Json::parse(R"({"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0],
+        "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]})"));
     main["objects"] = kept;
     std::vector<LoadProblem> problems;
     ASSERT_NE(SceneLoading::LoadJson(main, "Main", LoadMode::Replace, &problems), nullptr);

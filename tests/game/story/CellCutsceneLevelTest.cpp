@@ -1,8 +1,8 @@
 // The cell level headless, from "Main": the activity starts the cell
 // cutscene, which takes the controls, walks the player to the door on its
 // animation track, opens the door on its cue, cuts between two shots and,
-// watched or skipped on either skip button, ends in cutscene mode's exit and
-// the activity's completion.
+// watched or skipped on either skip button, ends in cutscene mode's exit,
+// the cellmate's dialogue and the hand-over to the corridor's lessons.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -43,7 +43,7 @@ class CellCutsceneLevel : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
 
-TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
+TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndHandsOverToTheLessons) {
     const Case c = GetParam();
     testsupport::TestWorld world(50.0);
     std::vector<LoadProblem> problems;
@@ -58,7 +58,8 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     Animator& animator = *player.GetComponent<Animator>();
     TimelineDirector& director = *ObjectAt("Cutscene").GetComponent<TimelineDirector>();
     CameraService& cameras = CameraService::Of(world.engine());
-    EXPECT_NEAR(player.GetTransform().GetPosition().z, 5.0f, 1e-3f) << "placed at the cell's start marker";
+    EXPECT_NEAR(player.GetTransform().GetPosition().x, -4.5f, 1e-3f) << "placed at the cell's start marker";
+    EXPECT_NEAR(player.GetTransform().GetPosition().z, 4.5f, 1e-3f);
     EXPECT_FALSE(director.IsPlaying()) << "the cutscene waits for the activity's start";
 
     for (int i = 0; i < 100 && !director.IsPlaying(); ++i) world.Frame();
@@ -82,9 +83,9 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
 
     world.Seconds(1.0);
     EXPECT_EQ(ObjectAt("CutsceneCanvas/Overlay/Time").GetComponent<Text>()->GetText(), "00:01 / 00:06");
-    const float walkedZ = player.GetTransform().GetPosition().z;
-    EXPECT_LT(walkedZ, 4.5f) << "walking toward the door";
-    EXPECT_GT(walkedZ, 4.0f);
+    const float walkedX = player.GetTransform().GetPosition().x;
+    EXPECT_GT(walkedX, -4.3f) << "walking toward the door";
+    EXPECT_LT(walkedX, -3.9f);
 
     if (c.skipButton) {
         ObjectAt(c.skipButton).GetComponent<Button>()->onClick.Invoke();
@@ -111,11 +112,11 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
     EXPECT_FALSE(ObjectAt("CutsceneCanvas/Skip").ActiveSelf());
     EXPECT_FALSE(ObjectAt("CutsceneCanvas/Overlay").ActiveSelf());
     EXPECT_FALSE(ObjectAt("CutsceneCanvas/Overlay/Hint").ActiveSelf());
-    EXPECT_NEAR(player.GetTransform().GetPosition().z, 2.0f, 0.05f) << "at the door, where the walk ended";
+    EXPECT_NEAR(player.GetTransform().GetPosition().x, -2.6f, 0.05f) << "at the door, where the walk ended";
     EXPECT_TRUE(world.log().Has("Cutscene ended!"));
 
     // Then a 2 s shot on the cellmate and his dialogue with the player, one
-    // tap per line; the activity completes 2 s after the last one.
+    // tap per line; after the last one the corridor's lessons begin.
     EXPECT_FALSE(ObjectAt("HUD/CompletePanel").ActiveSelf());
     world.Seconds(2.2);
     ASSERT_TRUE(ObjectAt("DialogueCanvas/Box/Continue").ActiveSelf()) << "the cellmate's first line";
@@ -126,8 +127,10 @@ TEST_P(CellCutsceneLevel, PlaysFromTheActivityAndEndsInTheActivitysCompletion) {
         world.Frame();
     }
     EXPECT_TRUE(input.CanControl);
+    EXPECT_TRUE(ObjectAt("HUD/Tutorials/First").ActiveSelf()) << "the movement tutorial";
+    EXPECT_TRUE(ObjectAt("Lessons/Run").ActiveSelf()) << "the first lesson armed";
     world.Seconds(2.1);
-    EXPECT_TRUE(ObjectAt("HUD/CompletePanel").ActiveSelf()) << "the activity completes 2 s after the dialogue";
+    EXPECT_FALSE(ObjectAt("HUD/CompletePanel").ActiveSelf()) << "the mission goes on down the corridor";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the clip's state exists";
 }

@@ -262,6 +262,21 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersWarnOnceAndChangeNothing) {
     EXPECT_FALSE(a.GetBool("Moving"));
 }
 
+TEST_F(AnimatorTest, AnIdMissingFromTheRunningControllerIsNamedWhenAnEarlierControllerKnewIt) {
+    Animator& a = Make(kBasic);
+    a.SetFloat(Animator::NameHash("Speed"), 1.0f);  // binds the first controller
+    // A controller without the parameters swapped in (as a cutscene does).
+    a.runtimeAnimatorController = Controller(R"({"clips": [{"name": "Idle", "length": 1.0, "loop": true}],
+        "layers": [{"name": "Base Layer", "states": [{"name": "Idle", "clip": "Idle"}]}]})");
+    a.SetFloat(Animator::NameHash("Speed"), 0.5f);
+    a.SetBool(Animator::NameHash("Unheard"), true);
+    EXPECT_TRUE(world.log().HasContaining("SetFloat: parameter 'Speed' (id " +
+                                          std::to_string(Animator::NameHash("Speed")) + ") does not exist"));
+    EXPECT_TRUE(world.log().HasContaining("SetBool: parameter with id " +
+                                          std::to_string(Animator::NameHash("Unheard")) + " does not exist"))
+        << "no controller it ran knows that id";
+}
+
 TEST_F(AnimatorTest, WithoutAControllerNothingPlays) {
     SceneObject& go = SceneObject::Create("Empty");
     auto& a = go.AddComponent<Animator>();
