@@ -2,7 +2,7 @@
 // allocations per steady frame) and whole frames drawn at 1280 x 720 on the
 // offscreen GLES context (Mesa's software rasteriser on a machine without a
 // GPU): the campaign's largest level under the main scene's HUD, and the
-// guarded level with its vision cones.
+// guarded level with its vision cones; the interface of the menu scenes.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -70,6 +70,39 @@ void BM_ExtractGuardLevel(benchmark::State& state) {
     state.counters["cones"] = static_cast<double>(snapshot.dynamics.size());
 }
 BENCHMARK(BM_ExtractGuardLevel)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The interface of a menu scene (background bars, rounded buttons with labels
+// and glyphs, greyed-out entries and their marks): time and heap allocations of
+// its extraction per steady frame, texts as faint boxes (no text layout).
+void BM_ExtractMenuInterface(benchmark::State& state) {
+    static const char* kScenes[] = {"MainMenu", "ActivitySelection"};
+    const char* name = kScenes[state.range(0)];
+    Engine engine;
+    bench::InstallServices(engine);
+    ads::InstallAdsServices(engine);
+    engine.Service<Device>().SetScreenSize(kWidth, kHeight);
+    Log::Enabled(false);
+    const bool loaded = SceneLoading::LoadNow(name, LoadMode::Replace, nullptr);
+    for (int i = 0; loaded && i < 120; ++i) engine.Step(1.0 / 60.0);
+    Log::Enabled(true);
+    if (!loaded) {
+        state.SkipWithError("the menu scene did not load");
+        return;
+    }
+    RenderExtractor extractor;
+    RenderSnapshot snapshot;
+    for (int i = 0; i < 3; ++i) extractor.Extract(engine, kWidth, kHeight, snapshot);
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        extractor.Extract(engine, kWidth, kHeight, snapshot);
+        benchmark::DoNotOptimize(snapshot.quads.data());
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["ui_quads"] = static_cast<double>(snapshot.quads.size());
+    state.SetLabel(name);
+}
+BENCHMARK(BM_ExtractMenuInterface)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // Draws the engine's frame again and again (the scene stands still: the
 // cost of drawing, not of playing), waiting for the rasteriser each time.

@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiControl.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiRect.h"
 
@@ -25,6 +26,8 @@ namespace platform {
 namespace {
 
 bool Visible(const Component* c) { return c && c->IsAlive() && c->IsEnabled(); }
+
+Color Tinted(const Color& c, const Color& tint) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x);
@@ -230,6 +233,7 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
     Text* text = nullptr;
     ScrollView* scroll = nullptr;
     UiGroup* group = nullptr;
+    UiControl* control = nullptr;
     for (const auto& c : object.Components()) {
         Component* p = c.get();
         if (!Visible(p)) continue;
@@ -238,6 +242,7 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
         if (!text) text = dynamic_cast<Text*>(p);
         if (!scroll) scroll = dynamic_cast<ScrollView*>(p);
         if (!group) group = dynamic_cast<UiGroup*>(p);
+        if (!control) control = dynamic_cast<UiControl*>(p);
     }
     // Groups of the canvas object itself were applied by the caller.
     if (group && !object.GetComponent<Canvas>()) alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
@@ -253,22 +258,28 @@ void RenderExtractor::WalkUi(SceneObject& object, float alpha, const Rect* clip,
         look.factor *= Vector2(local.x, local.y);
     }
     if (look.factor.x == 0.0f || look.factor.y == 0.0f) return;  // scaled away
+    // Only tinted controls pay for the interactable check (it walks the groups above).
+    if (control && (control->disabledTint != Color::White() || look.tint != Color::White()))
+        look.tint = control->IsInteractable() ? Color::White() : Tinted(look.tint, control->disabledTint);
     if (rect) {
         world = look.Apply(world);
         if (image && image->color.a > 0.0f) {
             UiQuad q;
             q.rect = world;
-            q.color = image->color;
+            q.color = Tinted(image->color, look.tint);
             q.color.a *= alpha;
             q.texture = image->sprite ? image->sprite.get() : nullptr;
             ApplyFill(*image, q);
             PushQuad(out, q);
         }
         if (text && !text->text.empty() && text->color.a > 0.0f) {
-            if (!textLayout_ || !textLayout_->LayOut(*text, world, scale, alpha, out)) {
+            const std::size_t firstRun = out.runs.size();
+            if (textLayout_ && textLayout_->LayOut(*text, world, scale, alpha, out)) {
+                for (std::size_t i = firstRun; i < out.runs.size(); ++i) out.runs[i].color = Tinted(out.runs[i].color, look.tint);
+            } else {
                 UiQuad q;
                 q.rect = world;
-                q.color = text->color;
+                q.color = Tinted(text->color, look.tint);
                 q.color.a *= alpha * kPlaceholderAlpha;
                 PushQuad(out, q);
             }

@@ -64,10 +64,12 @@ private:
     void Walk3D(SceneObject& object, RenderSnapshot& out);
     // Transform scales of interface elements are visual: each scales its
     // element and everything under it about its pivot. `look` maps a laid-out
-    // point p to offset + factor * p.
+    // point p to offset + factor * p. `tint` multiplies the colours of an
+    // element drawn on a control that cannot be used (UiControl::disabledTint).
     struct UiLook {
         Vector2 offset{0.0f};
         Vector2 factor{1.0f};
+        Color tint = Color::White();
         Rect Apply(const Rect& r) const {
             return Rect{offset.x + factor.x * r.x, offset.y + factor.y * r.y, factor.x * r.width, factor.y * r.height};
         }

@@ -13,6 +13,8 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Base<Graphic>()
         .Field("sprite", &Image::sprite)
         .Field("type", &Image::type)
+        // A scene's "type" key names the component, so scene files give the picture's type under this name.
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .FieldWith("fillAmount",
                    [](Image& self, const Json& j, ReadContext& ctx) {

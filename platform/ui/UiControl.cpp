@@ -14,6 +14,7 @@ bool UiControl::CanBeUsed() const { return IsAlive() && IsActiveAndEnabled() && 
 void UiControl::Describe(TypeBuilder<UiControl>& t) {
     t.Field("interactable", &UiControl::interactable)
         .Field("targetGraphic", &UiControl::targetGraphic)
+        .Field("disabledTint", &UiControl::disabledTint)
         .Method("SetInteractable", &UiControl::SetInteractable);
 }
 

@@ -52,6 +52,12 @@ TEST_F(Golden, HeadsUpDisplay) {
     const auto attack = PixelAt(image, kWidth - static_cast<int>(200 * scale), kHeight - static_cast<int>(200 * scale));
     EXPECT_GT(attack[0], 150);
     EXPECT_LT(attack[1], 100);
+    // See-through elements (the joystick, the objective panel) blend their colour
+    // only: the frame read back stays opaque, as the window shows it.
+    const auto joystick = PixelAt(image, static_cast<int>(250 * scale), kHeight - static_cast<int>(250 * scale));
+    EXPECT_EQ(joystick[3], 255);
+    const auto panel = PixelAt(image, kWidth / 2, static_cast<int>(140 * scale));
+    EXPECT_EQ(panel[3], 255);
     EXPECT_TRUE(MatchesGolden("hud", image));
 }
 

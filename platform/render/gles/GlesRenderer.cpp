@@ -116,6 +116,10 @@ void main() {
 }
 )";
 
+// See-through colour over what is drawn; the frame's own alpha stays opaque, so
+// a read-back frame (screenshot, golden) shows what the window shows.
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -490,7 +494,7 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                BlendOver();
                 glDepthMask(GL_FALSE);
             } else {
                 glDisable(GL_BLEND);
@@ -515,7 +519,7 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
         // Dynamic meshes: streamed each frame, unlit, blended, drawn just in front of what they lie on.
         if (!snap.dynamics.empty()) {
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            BlendOver();
             glDepthMask(GL_FALSE);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-1.0f, -4.0f);
@@ -541,7 +545,7 @@ void GlesRenderer::Render(const RenderSnapshot& snap) {
     // --- the interface, batched while texture and clip stay the same
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glUseProgram(s.ui.id);
     glUniform2f(s.uScreen, static_cast<float>(w), static_cast<float>(h));
     glUniform1i(s.uTex, 0);

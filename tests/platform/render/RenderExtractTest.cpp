@@ -12,6 +12,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderExtract.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -152,6 +153,41 @@ TEST(RenderExtract, InterfaceItemsFollowTheDrawingOrder) {
     EXPECT_FLOAT_EQ(s.quads[static_cast<std::size_t>(s.ui[1].index)].color.b, 1.0f);
     EXPECT_FLOAT_EQ(s.quads[static_cast<std::size_t>(s.ui[1].index)].color.a, 0.25f);
     EXPECT_FLOAT_EQ(s.quads[static_cast<std::size_t>(s.ui[2].index)].color.r, 1.0f);
+}
+
+// A locked list entry greys out with its label; the unlock button on it, an
+// interactable control, keeps its own colours; an untinted control never changes.
+TEST(RenderExtract, AControlThatCannotBeUsedIsDrawnWithItsDisabledTint) {
+    testsupport::TestWorld w;
+    w.Load(R"({"objects": [
+      {"name": "C", "components": [{"type": "UiRect"}, {"type": "Canvas", "screenSize": [800, 600]}], "children": [
+        {"name": "Entry", "components": [{"type": "UiRect"}, {"type": "Image", "color": [1, 0.5, 0, 1]},
+          {"type": "Button", "interactable": false, "disabledTint": [0.5, 0.5, 0.5, 0.8]}],
+         "children": [
+          {"name": "Label", "components": [{"type": "UiRect"}, {"type": "Text", "text": "Yard", "color": [1, 1, 1, 1]}]},
+          {"name": "Unlock", "components": [{"type": "UiRect"}, {"type": "Image", "color": [0, 1, 0, 1]}, {"type": "Button"}],
+           "children": [{"name": "Glyph", "components": [{"type": "UiRect"}, {"type": "Image", "color": [1, 1, 1, 1]}]}]}]},
+        {"name": "Plain", "components": [{"type": "UiRect"}, {"type": "Image", "color": [0, 0, 1, 1]}, {"type": "Button", "interactable": false}]}]}]})");
+    w.Frame();
+    platform::RenderExtractor ex;  // no text layout: the label is a faint box in its (tinted) colour
+    RenderSnapshot s;
+    auto colourAt = [&](std::size_t item) { return s.quads[static_cast<std::size_t>(s.ui[item].index)].color; };
+    ex.Extract(w.engine(), 800, 600, s);
+    ASSERT_EQ(s.ui.size(), 5u);
+    EXPECT_FLOAT_EQ(colourAt(0).r, 0.5f);
+    EXPECT_FLOAT_EQ(colourAt(0).g, 0.25f);
+    EXPECT_FLOAT_EQ(colourAt(0).a, 0.8f);
+    EXPECT_FLOAT_EQ(colourAt(1).r, 0.5f) << "the label on the locked entry";
+    EXPECT_FLOAT_EQ(colourAt(2).g, 1.0f) << "the usable unlock button";
+    EXPECT_FLOAT_EQ(colourAt(2).a, 1.0f);
+    EXPECT_FLOAT_EQ(colourAt(3).r, 1.0f) << "what is on the unlock button";
+    EXPECT_FLOAT_EQ(colourAt(4).b, 1.0f) << "no tint set";
+
+    // Once the entry can be used it is drawn as authored.
+    Find(w, "C/Entry")->GetComponent<platform::Button>()->SetInteractable(true);
+    ex.Extract(w.engine(), 800, 600, s);
+    EXPECT_FLOAT_EQ(colourAt(0).g, 0.5f);
+    EXPECT_FLOAT_EQ(colourAt(1).r, 1.0f);
 }
 
 TEST(RenderExtract, ScrollViewsClipTheirContent) {

@@ -231,3 +231,36 @@ TEST(UiSprite, LoaderAcceptsNamesWithoutFilesAndRefusesUnsafeNames) {
     EXPECT_FALSE(Assets::Load<Sprite>("../secrets", error));
     EXPECT_FALSE(error.empty());
 }
+
+// A lock shows on an entry that cannot be chosen, a tick on one that can, and
+// both follow the entry as it is unlocked; a mark under a group follows the
+// group's interactable too.
+TEST(UiStateMark, AMarkShowsForTheStateOfTheControlAboveIt) {
+    testsupport::TestWorld w;
+    w.Load(R"({"objects": [
+      {"name": "C", "components": [{"type": "UiRect"}, {"type": "Canvas"}, {"type": "UiGroup"}], "children": [
+        {"name": "Entry", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "Button", "interactable": false}],
+         "children": [
+          {"name": "Lock", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "UiStateMark"}]},
+          {"name": "Tick", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "UiStateMark", "whenUsable": true}]}]},
+        {"name": "Elsewhere", "components": [{"type": "UiRect"}, {"type": "Image"}, {"type": "UiStateMark", "control": "C/Entry"}]}]}]})");
+    w.Frame();
+    auto image = [&](const char* path) {
+        return w.engine().FindSceneObject("C")->GetTransform().Find(path)->GetSceneObject().GetComponent<Image>();
+    };
+    auto* entry = image("Entry")->GetSceneObject().GetComponent<Button>();
+    EXPECT_TRUE(image("Entry/Lock")->IsEnabled());
+    EXPECT_FALSE(image("Entry/Tick")->IsEnabled());
+    EXPECT_TRUE(image("Elsewhere")->IsEnabled()) << "the named control, not a parent";
+
+    entry->SetInteractable(true);
+    w.Frame();
+    EXPECT_FALSE(image("Entry/Lock")->IsEnabled());
+    EXPECT_TRUE(image("Entry/Tick")->IsEnabled());
+    EXPECT_FALSE(image("Elsewhere")->IsEnabled());
+
+    w.engine().FindSceneObject("C")->GetComponent<UiGroup>()->interactable = false;
+    w.Frame();
+    EXPECT_TRUE(image("Entry/Lock")->IsEnabled());
+    EXPECT_FALSE(image("Entry/Tick")->IsEnabled());
+}
