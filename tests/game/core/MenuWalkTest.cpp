@@ -94,7 +94,7 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_TRUE(Shown("Canvas/MainPanel"));
     EXPECT_FALSE(Shown("Canvas/TutorialPanel"));
     EXPECT_FALSE(Playable(panel + "English"));
-    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), "Prison Break");
+    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), "The Way Out");
     EXPECT_EQ(Prefs::GetInt("FirstTime"), 1);
     Press("Canvas/FirstTimePanel/OKButton");
     EXPECT_FALSE(Shown("Canvas/FirstTimePanel"));
@@ -110,7 +110,7 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_TRUE(Playable(panel + "English"));
     EXPECT_FALSE(Playable(panel + lang.name)) << "the chosen button is the one that cannot be pressed";
     EXPECT_TRUE(Shown("Canvas/WaitPanel"));
-    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), lang.Says("Prison Break"));
+    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), lang.Says("The Way Out"));
     world.Seconds(1.6);
     EXPECT_FALSE(Shown("Canvas/WaitPanel"));
 
@@ -201,7 +201,7 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_FALSE(Shown("Canvas/FirstTimePanel"));
     EXPECT_FALSE(Shown("Canvas/TutorialPanel"));
     EXPECT_TRUE(Shown("Canvas/MainPanel"));
-    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), lang.Says("Prison Break"));
+    EXPECT_EQ(TextAt("Canvas/MainPanel/Subtitle"), lang.Says("The Way Out"));
 
     // Play: the activity selection behind the loading screen, now two playable.
     Press("Canvas/MainPanel/PlayButton");
