@@ -118,6 +118,33 @@ TEST_F(Combat, HealthExactlyAtMinimumKillsAndTheBodyGoesThreeSecondsLater) {
     EXPECT_EQ(platform::Engine::Current().FindSceneObject("Guard"), nullptr);
 }
 
+// A guard standing at his target keeps wanting to attack; killed early in a
+// punch, he must go down rather than chain the rest of his combo.
+TEST_F(Combat, AFighterKilledMidAttackFallsInsteadOfChainingTheCombo) {
+    LoadDuel();
+    auto* combat = On<CombatMechanics>("Guard");
+    auto* a = On<platform::Animator>("Guard");
+    combat->AttackInput = true;
+    combat->Attack();
+    for (int i = 0; i < 60 && !(a->CurrentStateInfo(0).IsName("Attack1") &&
+                                a->CurrentStateInfo(0).NormalisedTime() > 0.4f);
+         ++i)
+        world.Frame();
+    ASSERT_TRUE(a->CurrentStateInfo(0).IsName("Attack1"));
+    ASSERT_TRUE(combat->AttackInput);
+    const float playerBefore = player->currentHealth;  // the punch in hand may already have landed
+    guard->Damage(HitFrom("Player", 200));
+    ASSERT_TRUE(guard->IsDead);
+    bool chained = false;
+    for (int i = 0; i < 90; ++i) {
+        world.Frame();
+        chained |= InOrEntering("Guard", "Attack2") || InOrEntering("Guard", "Attack3");
+    }
+    EXPECT_FALSE(chained);
+    EXPECT_TRUE(InState("Guard", "Dead"));
+    EXPECT_FLOAT_EQ(player->currentHealth, playerBefore) << "no blow after the fall";
+}
+
 TEST_F(Combat, GetHitAndRunAwaySetTheBrainsTarget) {
     LoadDuel();
     auto* brain = On<game::AIController>("Guard");
