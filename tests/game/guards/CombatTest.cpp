@@ -145,6 +145,25 @@ TEST_F(Combat, AFighterKilledMidAttackFallsInsteadOfChainingTheCombo) {
     EXPECT_FLOAT_EQ(player->currentHealth, playerBefore) << "no blow after the fall";
 }
 
+// The attack windows freeze the fighter's turning; a hit reaction that cuts
+// an attack short must not leave him frozen until his next attack.
+TEST_F(Combat, AHitThatInterruptsAnAttackLeavesTheFighterFreeToTurn) {
+    LoadDuel();
+    auto* combat = On<CombatMechanics>("Player");
+    auto* a = On<platform::Animator>("Player");
+    combat->AttackInput = true;
+    combat->Attack();
+    combat->AttackInput = false;
+    for (int i = 0; i < 60 && !a->GetBool("FreezeRotation"); ++i) world.Frame();
+    ASSERT_TRUE(a->GetBool("FreezeRotation"));
+    player->Damage(HitFrom("Guard", 10));
+    for (int i = 0; i < 30 && !InState("Player", "Hit1"); ++i) world.Frame();
+    ASSERT_TRUE(InState("Player", "Hit1"));
+    world.Seconds(1.5);
+    EXPECT_TRUE(InState("Player", "Grounded"));
+    EXPECT_FALSE(a->GetBool("FreezeRotation"));
+}
+
 TEST_F(Combat, GetHitAndRunAwaySetTheBrainsTarget) {
     LoadDuel();
     auto* brain = On<game::AIController>("Guard");
