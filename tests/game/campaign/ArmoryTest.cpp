@@ -227,9 +227,12 @@ TEST_F(Armory, TheCombosBeatTheFollowerAndTheQuartermasterAndTheWayOutCompletesT
     EXPECT_TRUE(world.log().Has("Activity3"));
     EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 
-    // Next: the escape is the saved activity and the reward is in the purse.
-    world.Seconds(1.0);
-    ASSERT_EQ(UiPress::ByPath("HUD/CompletePanel/NextButton"), "");
+    // The timeline presses Next: the escape is the saved activity and the
+    // reward is in the purse.
+    for (int frame = 0; frame < 3 * 60 && !timeline->Finished(); ++frame) world.Frame();
+    EXPECT_TRUE(timeline->Finished());
+    EXPECT_EQ(timeline->FailedClicks(), 0);
+    EXPECT_EQ(Time::GetTimeScale(), 1.0f) << "Next reloads the gameplay scene";
     auto saved = game::SaveLoadData::LoadData();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Activity, kArmory + 1);
@@ -257,13 +260,15 @@ TEST_F(Armory, APlayerWhoDoesNotFightBackFailsOnceAndRestartReplaysTheLevel) {
     EXPECT_TRUE(Active("HUD/FailedPanel"));
     EXPECT_FALSE(Active("HUD/CompletePanel"));
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
-    world.Seconds(4.0);
+    world.Seconds(1.5);
     EXPECT_EQ(failed, 1) << "the failure is reported once";
     EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 
-    // Restart: "Main" again, the same level from its start.
+    // The timeline presses Restart: "Main" again, the same level from its start.
     world.log().Clear();
-    ASSERT_EQ(UiPress::ByPath("HUD/FailedPanel/RestartButton"), "");
+    for (int frame = 0; frame < 5 * 60 && !timeline->Finished(); ++frame) world.Frame();
+    ASSERT_TRUE(timeline->Finished());
+    EXPECT_EQ(timeline->FailedClicks(), 0);
     EXPECT_EQ(Time::GetTimeScale(), 1.0f);
     world.Seconds(0.5);
     ASSERT_TRUE(WaitForLevel());
