@@ -40,7 +40,7 @@ namespace {
 constexpr int kArmory = 3;
 constexpr int kStartCoins = 120;
 constexpr int kReward = 350;
-const Vector3 kStart(0, 0, -10);
+const Vector3 kStart(0, 0, -8.5);
 
 struct Fighter {
     std::string name;
