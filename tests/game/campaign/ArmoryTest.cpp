@@ -236,7 +236,8 @@ TEST_P(Armory, TheCombosBeatTheFollowerAndTheQuartermasterAndTheWayOutCompletesT
     EXPECT_TRUE(world.log().Has("Activity3"));
     EXPECT_EQ(world.log().ErrorCount(), 0u) << Log();
 
-    // The timeline presses Next: the escape is the saved activity and unlocked.
+    // The timeline presses Next: the escape is the saved activity and
+    // unlocked, and the reward is banked.
     for (int frame = 0; frame < 3 * 60 && !timeline->Finished(); ++frame) world.Frame();
     EXPECT_TRUE(timeline->Finished());
     EXPECT_EQ(timeline->FailedClicks(), 0);
@@ -245,6 +246,8 @@ TEST_P(Armory, TheCombosBeatTheFollowerAndTheQuartermasterAndTheWayOutCompletesT
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Activity, kArmory + 1);
     EXPECT_EQ(saved->UnlockActivity, kArmory + 1);
+    ASSERT_TRUE(saved->m_PlayerData);
+    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kStartCoins + kReward);
 }
 
 TEST_P(Armory, APlayerWhoDoesNotFightBackFailsOnceAndRestartReplaysTheLevel) {
