@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
 #include "game/guards/AIController.h"
+#include "game/guards/CombatMechanics.h"
 #include "game/guards/HitShake.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -94,6 +95,10 @@ void CharacterHealth::TakeDamage(float Dmg) {
         if (!(state.valid && state.nameHash == kDeadState)) a->CrossFadeInFixedTime(kDeadState, kCrossFadeSeconds, -1);
     }
     IsDead = true;
+    // The attack state still playing under the death cross-fade would chain
+    // on the last frame's wish (a guard's brain stops refreshing it now) and
+    // override the fall with the rest of the combo.
+    if (auto* combat = GetSceneObject().GetComponent<CombatMechanics>()) combat->AttackInput = false;
     platform::SceneObject& body = a ? a->GetSceneObject() : GetSceneObject();
     platform::Engine::Current().Destroy(&body, kDestroyDelaySeconds);
     if (IsPlayer && !failedActivity_) {

@@ -118,6 +118,52 @@ TEST_F(Combat, HealthExactlyAtMinimumKillsAndTheBodyGoesThreeSecondsLater) {
     EXPECT_EQ(platform::Engine::Current().FindSceneObject("Guard"), nullptr);
 }
 
+// A guard standing at his target keeps wanting to attack; killed early in a
+// punch, he must go down rather than chain the rest of his combo.
+TEST_F(Combat, AFighterKilledMidAttackFallsInsteadOfChainingTheCombo) {
+    LoadDuel();
+    auto* combat = On<CombatMechanics>("Guard");
+    auto* a = On<platform::Animator>("Guard");
+    combat->AttackInput = true;
+    combat->Attack();
+    for (int i = 0; i < 60 && !(a->CurrentStateInfo(0).IsName("Attack1") &&
+                                a->CurrentStateInfo(0).NormalisedTime() > 0.4f);
+         ++i)
+        world.Frame();
+    ASSERT_TRUE(a->CurrentStateInfo(0).IsName("Attack1"));
+    ASSERT_TRUE(combat->AttackInput);
+    const float playerBefore = player->currentHealth;  // the punch in hand may already have landed
+    guard->Damage(HitFrom("Player", 200));
+    ASSERT_TRUE(guard->IsDead);
+    bool chained = false;
+    for (int i = 0; i < 90; ++i) {
+        world.Frame();
+        chained |= InOrEntering("Guard", "Attack2") || InOrEntering("Guard", "Attack3");
+    }
+    EXPECT_FALSE(chained);
+    EXPECT_TRUE(InState("Guard", "Dead"));
+    EXPECT_FLOAT_EQ(player->currentHealth, playerBefore) << "no blow after the fall";
+}
+
+// The attack windows freeze the fighter's turning; a hit reaction that cuts
+// an attack short must not leave him frozen until his next attack.
+TEST_F(Combat, AHitThatInterruptsAnAttackLeavesTheFighterFreeToTurn) {
+    LoadDuel();
+    auto* combat = On<CombatMechanics>("Player");
+    auto* a = On<platform::Animator>("Player");
+    combat->AttackInput = true;
+    combat->Attack();
+    combat->AttackInput = false;
+    for (int i = 0; i < 60 && !a->GetBool("FreezeRotation"); ++i) world.Frame();
+    ASSERT_TRUE(a->GetBool("FreezeRotation"));
+    player->Damage(HitFrom("Guard", 10));
+    for (int i = 0; i < 30 && !InState("Player", "Hit1"); ++i) world.Frame();
+    ASSERT_TRUE(InState("Player", "Hit1"));
+    world.Seconds(1.5);
+    EXPECT_TRUE(InState("Player", "Grounded"));
+    EXPECT_FALSE(a->GetBool("FreezeRotation"));
+}
+
 TEST_F(Combat, GetHitAndRunAwaySetTheBrainsTarget) {
     LoadDuel();
     auto* brain = On<game::AIController>("Guard");
