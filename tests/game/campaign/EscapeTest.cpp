@@ -196,9 +196,11 @@ TEST_F(Escape, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampaign)
     EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 
-    // The way out is the main menu; the save is unchanged by it.
-    EXPECT_EQ(UiPress::ByPath("HUD/CompletePanel/HomeButton"), "");
-    EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+    // The way out is the main menu, where the timeline's last tap goes; the
+    // save is unchanged by it.
+    for (int i = 0; i < 5 * 60 && Time::GetTimeScale() == 0.0f; ++i) world.Frame();
+    EXPECT_EQ(Time::GetTimeScale(), 1.0f) << "the home button leaves the frozen panel";
+    EXPECT_EQ(timeline->FailedClicks(), 0);
     world.Seconds(4.0);
     EXPECT_NE(SceneLoading::FindByName("MainMenu"), nullptr);
     EXPECT_EQ(SceneLoading::FindByName("Escape"), nullptr);
@@ -263,10 +265,11 @@ TEST_F(Escape, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgai
     EXPECT_EQ(failed, 1) << "the failure is reported once";
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 
-    // Restart reloads "Main", which loads the escape again from its start.
-    ASSERT_EQ(UiPress::ByPath("HUD/FailedPanel/RestartButton"), "");
+    // The timeline's restart reloads "Main", which loads the escape again
+    // from its start.
     world.log().Clear();
-    world.Seconds(1.0);
+    for (int i = 0; i < 20 * 60 && SceneLoading::FindByName("Escape"); ++i) world.Frame();
+    EXPECT_EQ(timeline->FailedClicks(), 0);
     WaitForLevel();
     world.Frame();
     EXPECT_TRUE(world.log().Has("Activity4"));
