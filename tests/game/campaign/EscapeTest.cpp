@@ -28,6 +28,7 @@
 #include "platform/input/InputTimeline.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/timeline/TimelineCueReceiver.h"
 #include "platform/timeline/TimelineDirector.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPress.h"
@@ -217,10 +218,14 @@ TEST_F(Escape, SkippingTheCutsceneStillOpensAndShutsTheGateAndCompletesTheActivi
     EXPECT_TRUE(Active("CutsceneCanvas/Overlay"));
     EXPECT_FALSE(Active("CutsceneCanvas/Overlay/Hint")) << "the skip hint is for the first cutscene only";
     EXPECT_TRUE(Active("Gate/Door"));
+    std::vector<std::string> gate;  // the door's states after each cue, in order
+    auto& cues = *At("Cutscene").GetComponent<TimelineCueReceiver>();
+    for (auto& cue : cues.cues) cue.action.AddListener([&gate] { gate.push_back(Active("Gate/Door") ? "shut" : "open"); });
 
     ASSERT_EQ(UiPress::ByPath("CutsceneCanvas/Overlay/SkipBig"), "");
     EXPECT_DOUBLE_EQ(Director().GetTime(), Director().Duration() - static_cast<double>(0.1f));
-    EXPECT_TRUE(Active("Gate/Door")) << "both cues the skip jumped over fired: opened, then shut";
+    EXPECT_EQ(gate, (std::vector<std::string>{"open", "shut"})) << "both cues the skip jumped over fired, in order";
+    EXPECT_TRUE(Active("Gate/Door"));
     EXPECT_FALSE(Active("CutsceneCanvas/Overlay"));
     world.Seconds(0.3);
     EXPECT_EQ(Director().State(), DirectorState::Stopped);
