@@ -1,9 +1,10 @@
 // The last level, played from "Main" with a save at its activity: three
-// guards come out of the armory after the player; outrun, they are stopped at
-// the gate and the closing cutscene walks the player out; caught, they beat
-// him until the activity fails and the restart plays the level again. The
-// last activity's complete panel offers no next button, and leaving it keeps
-// the save where the campaign ended.
+// guards come out of the armory after the player and a fourth through the
+// yard fence; outrun, they are stopped at the gate and the closing cutscene
+// walks the player out; caught, they beat him until the activity fails and
+// the restart plays the level again. The last activity's complete panel
+// offers no next button, and leaving it keeps the save where the campaign
+// ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +42,9 @@ namespace {
 constexpr int kEscape = 4;
 constexpr int kCoinsBefore = 1200;
 constexpr float kGateZ = 32.0f;
-const std::array<const char*, 3> kGuards = {"Squad/Guard 1", "Squad/Guard 2", "Squad/Guard 3"};
+constexpr float kFenceX = 3.0f;  // the yard fence, with its opening halfway
+const std::array<const char*, 4> kGuards = {"Squad/Guard 1", "Squad/Guard 2", "Squad/Guard 3", "Squad/Guard 4"};
+const char* const kFlanker = "Squad/Guard 4";  // comes across the yard
 
 bool Active(const std::string& path) { return Engine::Current().FindSceneObject(path) != nullptr; }
 
@@ -97,6 +100,9 @@ protected:
     struct Chase {
         double squadOutAt = -1;
         float closest = 1e9f;    // nearest any guard came, all the way
+        float flankerClosest = 1e9f;
+        float flankerOutAtZ = 1e9f;  // where the player was when the yard guard came out
+        bool flankerThroughTheFence = false;
         float gapAtGate = 1e9f;  // nearest guard when the player reached the gate
         float guardOneStartZ = 0;
         bool alwaysTargetingThePlayer = true;
@@ -114,10 +120,16 @@ protected:
                 continue;
             }
             for (const char* g : kGuards) {
+                if (!Active(g)) continue;
                 const Vector3 at = At(g).GetTransform().GetPosition();
                 c.closest = std::min(c.closest, glm::distance(Vector3(at.x, 0, at.z), Vector3(PlayerAt().x, 0, PlayerAt().z)));
                 if (Brain(g).target.Get() != &Player().GetTransform()) c.alwaysTargetingThePlayer = false;
             }
+            if (!Active(kFlanker)) continue;
+            if (c.flankerOutAtZ > 1e8f) c.flankerOutAtZ = PlayerAt().z;
+            const Vector3 f = At(kFlanker).GetTransform().GetPosition();
+            c.flankerClosest = std::min(c.flankerClosest, glm::distance(Vector3(f.x, 0, f.z), Vector3(PlayerAt().x, 0, PlayerAt().z)));
+            if (f.x < kFenceX) c.flankerThroughTheFence = true;
         }
         for (const char* g : kGuards)
             if (Active(g)) c.gapAtGate = std::min(c.gapAtGate, glm::distance(At(g).GetTransform().GetPosition(), PlayerAt()));
@@ -147,6 +159,10 @@ TEST_F(Escape, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampaign)
     EXPECT_TRUE(chase.alwaysTargetingThePlayer);
     EXPECT_GT(At(kGuards[0]).GetTransform().GetPosition().z - chase.guardOneStartZ, 30.0f) << "the guards ran after him";
     EXPECT_LT(chase.gapAtGate, 30.0f) << "they kept up";
+    EXPECT_GT(chase.flankerOutAtZ, -13.5f) << "the yard guard is let out as the player crosses the alarm line";
+    EXPECT_LT(chase.flankerOutAtZ, -11.0f);
+    EXPECT_TRUE(chase.flankerThroughTheFence) << "he comes through the fence opening";
+    EXPECT_LT(chase.flankerClosest, 6.0f) << "a close call";
     EXPECT_GT(chase.closest, Brain(kGuards[0]).StoppingDistance) << "but never within a guard's reach";
     EXPECT_FLOAT_EQ(chase.healthAtGate, 100.0f);
     EXPECT_GT(PlayerAt().z, 27.0f);
@@ -253,7 +269,7 @@ TEST_F(Escape, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgai
             healthSteps.push_back(health.currentHealth);
         if (caughtAt < 0 && Active(kGuards[0])) {
             for (const char* g : kGuards)
-                if (Brain(g).Arrived() && Brain(g).target.Get() == &Player().GetTransform())
+                if (Active(g) && Brain(g).Arrived() && Brain(g).target.Get() == &Player().GetTransform())
                     caughtAt = world.engine().UnscaledTime();
         }
     }
