@@ -99,6 +99,9 @@ protected:
     // on the way that the guards, once out, hunt the player but never reach him.
     struct Chase {
         double squadOutAt = -1;
+        std::string shot;                    // the camera live when the squad came out
+        bool controlsDuringTheShot = true;
+        double controlsBackAfter = -1;       // seconds after the squad came out
         float closest = 1e9f;    // nearest any guard came, all the way
         float flankerClosest = 1e9f;
         float flankerOutAtZ = 1e9f;  // where the player was when the yard guard came out
@@ -117,8 +120,12 @@ protected:
             if (c.squadOutAt < 0) {
                 c.squadOutAt = world.engine().UnscaledTime() - start;
                 c.guardOneStartZ = At(kGuards[0]).GetTransform().GetPosition().z;
+                c.controlsDuringTheShot = Player().GetComponent<game::ControllerInputManager>()->CanControl;
+                if (VirtualCamera* live = CameraService::Of(world.engine()).ChooseLive()) c.shot = live->GetSceneObject().GetName();
                 continue;
             }
+            if (c.controlsBackAfter < 0 && Player().GetComponent<game::ControllerInputManager>()->CanControl)
+                c.controlsBackAfter = world.engine().UnscaledTime() - start - c.squadOutAt;
             for (const char* g : kGuards) {
                 if (!Active(g)) continue;
                 const Vector3 at = At(g).GetTransform().GetPosition();
@@ -156,6 +163,9 @@ TEST_F(Escape, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampaign)
     const Chase chase = RunToTheGate(30.0);
     ASSERT_TRUE(Director().IsPlaying()) << "reaching the gate plays the closing cutscene";
     EXPECT_NEAR(chase.squadOutAt, 2.5, 0.1) << "the squad is let out by the activity's start";
+    EXPECT_EQ(chase.shot, "Armory Shot") << "in a shot of the armory door";
+    EXPECT_FALSE(chase.controlsDuringTheShot);
+    EXPECT_NEAR(chase.controlsBackAfter, 1.6, 0.1) << "the run starts when the shot ends";
     EXPECT_TRUE(chase.alwaysTargetingThePlayer);
     EXPECT_GT(At(kGuards[0]).GetTransform().GetPosition().z - chase.guardOneStartZ, 30.0f) << "the guards ran after him";
     EXPECT_LT(chase.gapAtGate, 30.0f) << "they kept up";
