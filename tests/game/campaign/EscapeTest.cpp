@@ -81,6 +81,7 @@ protected:
         for (int i = 0; i < 10 * 60 && !SceneLoading::FindByName("Escape"); ++i) world.Frame();
         level = SceneLoading::FindByName("Escape");
         ASSERT_NE(level, nullptr);
+        loadedAt = world.engine().UnscaledTime();
         world.Frames(2);
     }
 
@@ -119,14 +120,14 @@ protected:
             world.Frame();
             if (!Active(kGuards[0])) continue;
             if (c.squadOutAt < 0) {
-                c.squadOutAt = world.engine().UnscaledTime() - start;
+                c.squadOutAt = world.engine().UnscaledTime() - loadedAt;
                 c.guardOneStartZ = At(kGuards[0]).GetTransform().GetPosition().z;
                 c.controlsDuringTheShot = Player().GetComponent<game::ControllerInputManager>()->CanControl;
                 if (VirtualCamera* live = CameraService::Of(world.engine()).ChooseLive()) c.shot = live->GetSceneObject().GetName();
                 continue;
             }
             if (c.controlsBackAfter < 0 && Player().GetComponent<game::ControllerInputManager>()->CanControl)
-                c.controlsBackAfter = world.engine().UnscaledTime() - start - c.squadOutAt;
+                c.controlsBackAfter = world.engine().UnscaledTime() - loadedAt - c.squadOutAt;
             for (const char* g : kGuards) {
                 if (!Active(g)) continue;
                 const Vector3 at = At(g).GetTransform().GetPosition();
@@ -147,19 +148,30 @@ protected:
 
     testsupport::TestWorld world;
     Scene* level = nullptr;
+    double loadedAt = 0;  // engine time when the level scene was there
     std::unique_ptr<InputTimeline> timeline;
+};
+
+// The runs are played from a few start frames (the timeline installed that
+// many frames after the level loaded), so they do not hang on one exact frame.
+class EscapeRun : public Escape, public ::testing::WithParamInterface<int> {
+protected:
+    void PlayFromStartFrame(const std::string& file) {
+        world.Frames(GetParam());
+        Play(file);
+    }
 };
 
 }  // namespace
 
-TEST_F(Escape, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampaign) {
+TEST_P(EscapeRun, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampaign) {
     EXPECT_EQ(world.log().CountContaining("built in memory"), 0u) << "the baked navigation matches the level";
     ASSERT_NE(NavigationWorld::Of(world.engine()).MeshOf(*level), nullptr);
     EXPECT_TRUE(world.log().Has("Activity4"));
     EXPECT_NEAR(PlayerAt().x, -4.0f, 1e-3f) << "placed at the armory door";
     EXPECT_NEAR(PlayerAt().z, -22.0f, 1e-3f);
     EXPECT_FALSE(Active(kGuards[0])) << "the guards come out when the activity starts";
-    Play("EscapeWin.json");
+    PlayFromStartFrame("EscapeWin.json");
 
     const Chase chase = RunToTheGate(30.0);
     ASSERT_TRUE(Director().IsPlaying()) << "reaching the gate plays the closing cutscene";
@@ -264,13 +276,13 @@ TEST_F(Escape, SkippingTheCutsceneStillOpensAndShutsTheGateAndCompletesTheActivi
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
 
-TEST_F(Escape, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgain) {
+TEST_P(EscapeRun, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgain) {
     auto& activity = *FindFirst<game::Activity>();
     int failed = 0, completed = 0;
     activity.OnFailed.AddListener([&] { ++failed; });
     activity.OnComplete.AddListener([&] { ++completed; });
     auto& health = *Player().GetComponent<game::CharacterHealth>();
-    Play("EscapeLose.json");
+    PlayFromStartFrame("EscapeLose.json");
 
     double caughtAt = -1;
     std::vector<float> healthSteps;
@@ -285,7 +297,7 @@ TEST_F(Escape, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgai
         }
     }
     ASSERT_EQ(failed, 1) << "beaten to death";
-    EXPECT_GT(caughtAt, 2.5) << "caught after the squad came out";
+    EXPECT_GT(caughtAt - loadedAt, 2.5) << "caught after the squad came out";
     EXPECT_GE(healthSteps.size(), 3u) << "beaten, blow by blow";
     EXPECT_TRUE(health.IsDead);
     EXPECT_EQ(completed, 0);
@@ -317,3 +329,6 @@ TEST_F(Escape, CaughtTheLoseTimelineIsBeatenFailsOnceAndRestartPlaysTheLevelAgai
     EXPECT_EQ(game::SaveLoadData::LoadData()->Activity, kEscape);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartFrames, EscapeRun, ::testing::Values(0, 13, 37),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Frame" + std::to_string(info.param); });
