@@ -235,6 +235,7 @@ TEST_P(EscapeRun, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampai
     EXPECT_EQ(saved->UnlockActivity, kEscape + 1);
     EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
+    EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the cutscene's states and parameters exist";
 
     // The way out is the main menu, where the timeline's last tap goes; the
     // save is unchanged by it.
