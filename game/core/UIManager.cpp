@@ -98,7 +98,10 @@ void UIManager::MissionComplete(int Coins, bool IsLast) {
     NextBtn->SetActive(!IsLast);
     MissionCompletePanel->SetActive(true);
     MissionRewardTxt->SetText("X" + std::to_string(Coins));
-    unpaidReward_ = Coins;
+    // The reward shown is the player's as soon as it is shown: the last
+    // mission has no next button, and leaving by the home button keeps it too.
+    if (Coins != 0)
+        if (auto data = DataManager::Instance()) data->SetCoins(Coins, nullptr);
     Focus(true);
     platform::PlayerView::Report(GetEngine(), platform::SeenKind::Outcome,
                                  "mission complete, " + std::to_string(Coins) + " coins" + (IsLast ? ", the last one" : ""));
@@ -114,12 +117,7 @@ void UIManager::Next() {
     Haptics::ButtonHaptic();
     auto data = DataManager::Instance();
     data->Data->Activity += 1;
-    // The reward shown is credited as the player moves on, in the same save.
-    const std::int32_t reward = std::exchange(unpaidReward_, 0);
-    if (reward != 0)
-        data->SetCoins(reward, nullptr);
-    else
-        data->SaveAndLoad();
+    data->SaveAndLoad();
 }
 
 void UIManager::Restart() {

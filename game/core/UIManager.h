@@ -101,8 +101,6 @@ private:
     platform::Ref<GameManager> gameManager;
     bool isFocus = false;
     std::int32_t DoubleCoins = 0;
-    // The reward of the mission complete panel on show, paid by Next() once.
-    std::int32_t unpaidReward_ = 0;
 };
 
 }  // namespace game

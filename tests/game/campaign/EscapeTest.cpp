@@ -227,13 +227,12 @@ TEST_P(EscapeRun, OutrunsTheGuardsToTheGateWalksOutInTheCutsceneAndEndsTheCampai
     EXPECT_EQ(Time::GetTimeScale(), 0.0f);
     EXPECT_NE(UiPress::ByPath("HUD/CompletePanel/NextButton"), "") << "the hidden next button cannot be pressed";
 
-    // The save holds the last activity, now fully unlocked; the reward is
-    // shown, not credited.
+    // The save holds the last activity, now fully unlocked, and the reward shown.
     auto saved = game::SaveLoadData::LoadData();
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->Activity, kEscape);
     EXPECT_EQ(saved->UnlockActivity, kEscape + 1);
-    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore);
+    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, kCoinsBefore + 1000);
     EXPECT_EQ(world.log().ErrorCount(), 0u);
     EXPECT_FALSE(world.log().HasContaining("Animator on 'Player'")) << "the cutscene's states and parameters exist";
 

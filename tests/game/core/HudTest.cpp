@@ -163,19 +163,23 @@ TEST_F(Hud, NextAdvancesAndSavesTheActivityWithoutLoading) {
     EXPECT_NE(SceneLoading::FindByName("Test"), nullptr);
 }
 
-TEST_F(Hud, NextCreditsTheRewardOfTheCompletePanelOnce) {
+TEST_F(Hud, TheCompletePanelCreditsTheRewardItShowsOnceAndNextOnlyMovesOn) {
     UIManager& hud = LoadHud();
     game::DataManager::Instance()->SetCoins(40, nullptr);
-    hud.MissionComplete(250, false);
-    hud.Next();
-    auto saved = game::SaveLoadData::LoadData();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->Activity, 1);
-    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, 290);
-    hud.Next();
-    saved = game::SaveLoadData::LoadData();
-    EXPECT_EQ(saved->Activity, 2);
-    EXPECT_EQ(saved->m_PlayerData->PlayerCoins, 290) << "a second press pays nothing more";
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last mission" : "a mission");
+        const int before = game::SaveLoadData::LoadData()->m_PlayerData->PlayerCoins;
+        const int activity = game::SaveLoadData::LoadData()->Activity;
+        hud.MissionComplete(250, last);
+        auto saved = game::SaveLoadData::LoadData();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->m_PlayerData->PlayerCoins, before + 250) << "saved as the panel opens";
+        EXPECT_EQ(saved->Activity, activity);
+        hud.Next();
+        saved = game::SaveLoadData::LoadData();
+        EXPECT_EQ(saved->Activity, activity + 1);
+        EXPECT_EQ(saved->m_PlayerData->PlayerCoins, before + 250) << "the next button pays nothing more";
+    }
 }
 
 TEST_F(Hud, LoadSceneWithoutALoadingScreenStillLoadsAndSetsTimeScaleFirst) {

@@ -1,0 +1,145 @@
+// The whole campaign as a player plays it: from the splash through the menus
+// into the first level, then every level of Main's level list won with its
+// own input timeline (assets/input/<Level>Win.json), each played from its
+// level's load. After every level the save holds the next activity and the
+// coins grew by that level's reward; nothing logs an error.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/RunSession.h"
+#include "game/core/SaveLoadData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/storage/FileRead.h"
+#include "ConsoleFiles.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+struct Level {
+    std::string scene;
+    int index = 0;
+    int cash = 0;
+    bool last = false;
+};
+
+nlohmann::json SceneJson(const std::string& name) {
+    std::string text;
+    const std::string path = std::string(TAVREL_SOURCE_DIR) + "/assets/scenes/" + name + ".scene.json";
+    if (platform::ReadRegularFile(path, 1 << 24, text)) return {};
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+// Calls `visit` on every component of every object of a scene file.
+template <typename F>
+void EachComponent(const nlohmann::json& objects, F&& visit) {
+    if (!objects.is_array()) return;
+    for (const auto& o : objects) {
+        if (o.contains("components"))
+            for (const auto& c : o["components"]) visit(c);
+        if (o.contains("children")) EachComponent(o["children"], visit);
+    }
+}
+
+// The levels of Main's list, with the reward and last mark of each level's activity.
+std::vector<Level> CampaignLevels() {
+    std::vector<Level> levels;
+    EachComponent(SceneJson("Main")["objects"], [&](const nlohmann::json& c) {
+        if (c.value("type", "") != "SceneHandler") return;
+        for (const auto& l : c["Levels"]) levels.push_back({l.value("SceneName", ""), l.value("LevelIndex", 0), 0, false});
+    });
+    for (Level& level : levels) {
+        EachComponent(SceneJson(level.scene)["objects"], [&](const nlohmann::json& c) {
+            if (c.value("type", "") != "Activity") return;
+            level.cash += c.value("Cash", 0);
+            level.last = level.last || c.value("IsLast", false);
+        });
+    }
+    return levels;
+}
+
+using Console = apptest::ConsoleFiles;
+
+struct Saved {
+    int activity = -1;
+    int coins = -1;
+};
+
+Saved ReadSave(const std::string& dataDir) {
+    platform::Bytes bytes;
+    if (platform::ReadRegularFile(dataDir + "/Tavrel.Data", game::SaveLoadData::kMaxFileBytes, bytes)) return {};
+    auto data = game::GameData::Deserialize(bytes);
+    if (!data) return {};
+    return {data->Activity, data->m_PlayerData ? data->m_PlayerData->PlayerCoins : 0};
+}
+
+}  // namespace
+
+TEST(Campaign, PlaysFromTheSplashThroughEveryLevelToTheEnd) {
+    const std::vector<Level> levels = CampaignLevels();
+    ASSERT_GE(levels.size(), 5u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].index, static_cast<int>(i)) << levels[i].scene;
+        EXPECT_GT(levels[i].cash, 0) << levels[i].scene << " rewards coins";
+        EXPECT_EQ(levels[i].last, i + 1 == levels.size()) << levels[i].scene << ": only the last level ends the campaign";
+    }
+
+    TempDir dir;
+    app::RunOptions options;
+    options.dataDir = dir.path() + "/data";
+    options.seconds = 900;
+    options.lengthGiven = true;
+    // The first start's menus, as a player taps through them: the welcome, a look at the languages
+    // (closing them starts the menu tutorial), the tutorial into the activity selection and the first level.
+    options.presses = {"LoadingScreen/Screen/Continue@10.5",      "Canvas/FirstTimePanel/OKButton@11.5",
+                       "Canvas/SettingsButton@12",                 "Canvas/SettingsPanel/LanguageButton@12.5",
+                       "Canvas/LanguagePanel/DoneButton@13.5",     "Canvas/TutorialPanel/PlayButton@14.5",
+                       "Canvas/TutorialPanel/StartButton@16.5"};
+    for (const Level& level : levels)
+        options.inputOn.push_back(level.scene + ":" + std::string(TAVREL_SOURCE_DIR) + "/assets/input/" + level.scene +
+                                  "Win.json");
+    Console console;
+    app::RunSession session(options, console.Streams());
+    ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);
+
+    // The save as each level begins: Main loads (replacing the menus or the level before) with the save written.
+    std::vector<Saved> atLevelStart;
+    std::vector<std::string> levelsLoaded;
+    session.engine()->SceneLoaded().Add([&](platform::Scene* scene, platform::LoadMode mode) {
+        if (mode == platform::LoadMode::Replace && scene->GetName() == "Main") atLevelStart.push_back(ReadSave(options.dataDir));
+        if (mode == platform::LoadMode::Additive) levelsLoaded.push_back(scene->GetName());
+    });
+    session.Loop();
+    session.Finish();
+    const Saved end = ReadSave(options.dataDir);
+    const int status = session.Teardown();
+    const std::string out = Console::Read(console.out), err = Console::Read(console.err);
+
+    EXPECT_EQ(status, app::kRunClean) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    std::vector<std::string> expected;
+    for (const Level& level : levels) expected.push_back(level.scene);
+    EXPECT_EQ(levelsLoaded, expected) << out;
+    ASSERT_EQ(atLevelStart.size(), levels.size()) << out;
+    int coins = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].scene);
+        EXPECT_EQ(atLevelStart[i].activity, levels[i].index);
+        EXPECT_EQ(atLevelStart[i].coins, coins);
+        coins += levels[i].cash;
+    }
+    EXPECT_EQ(end.coins, coins) << "the last level's reward is saved too";
+    // The last mission has no next one: its complete panel says so, and the player leaves for the main menu.
+    const auto last = out.find("tavrel: outcome 'mission complete, " + std::to_string(levels.back().cash) + " coins, the last one'");
+    ASSERT_NE(last, std::string::npos) << out;
+    EXPECT_NE(out.find("tavrel: scene 'MainMenu' loaded", last), std::string::npos) << out;
+    EXPECT_EQ(end.activity, levels.back().index);
+}
