@@ -138,7 +138,7 @@ TEST_P(FirstSession, FromTheSplashThroughTheMenusIntoTheCellAndBack) {
     EXPECT_FALSE(Playable(list + "Activity1"));
     EXPECT_TRUE(ObjectAt(list + "Activity1/Unlock").ActiveSelf()) << "the first locked activity offers its unlock";
     EXPECT_FALSE(ObjectAt(list + "Activity2/Unlock").ActiveSelf());
-    EXPECT_EQ(TextAt(list + "Activity0/Label"), lang.Says("Get out of your cell"));
+    EXPECT_EQ(TextAt(list + "Activity0/Label"), lang.Says("Cell block"));
     Press("Canvas/TutorialPanel/StartButton");
     EXPECT_EQ(Prefs::GetInt("TutorialManager"), 2);
     EXPECT_EQ(game::DataManager::Instance()->Data->Activity, 0);
