@@ -253,6 +253,7 @@ int Play(const PlayOptions& options) {
             last = now;
             session.InstallSceneTimeline();
             engine.Step(dt);
+            session.ApplyDuePresses();
             if (engine.QuitRequested()) running = false;
             if (options.seconds > 0.0 && engine.UnscaledTime() >= options.seconds) running = false;
             draw.extractor.Extract(engine, window.Width(), window.Height(), draw.snapshot);

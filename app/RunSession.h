@@ -65,6 +65,8 @@ public:
     // before each step): installs the --input-on timeline of a scene that
     // loaded during the last frame.
     void InstallSceneTimeline();
+    // After a step of a front end's own loop: the --press presses now due.
+    void ApplyDuePresses() { ApplyPresses(); }
 
     // While set up: the engine of the run.
     platform::Engine* engine() const { return engine_.get(); }

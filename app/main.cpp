@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     playCmd->add_option("--record", play.run.recordFile, "Write the session's input, seed and frame times as an input timeline FILE");
     playCmd->add_option("--state", play.run.stateFile, "Write the end state's detailed digest to FILE");
     playCmd->add_option("--input", play.run.inputFile, "Input timeline file: a hand-written one plays in the window; without a display, the timeline to play headless");
+    playCmd->add_option("--press", play.run.presses, "Click the UI button at object PATH at S seconds (PATH@S)");
     playCmd->add_option("--input-on", play.run.inputOn,
                         "Play the input timeline FILE each time scene SCENE has loaded (SCENE:FILE, repeatable)");
 

@@ -168,7 +168,8 @@ TEST(PlayCommand, ARecordedWindowSessionReplaysHeadlessToTheSameState) {
     EXPECT_EQ(DigestIn(replayed.out), playedDigest);
 }
 
-// A level's timeline plays in the window as it does headless: from its scene's load, pressing its buttons.
+// A level's timeline plays in the window as it does headless: from its scene's load, pressing its
+// buttons; and --press presses as in a headless run.
 TEST(PlayCommand, ASceneTimelinePlaysInTheWindowFromItsScenesLoad) {
     TempDir dir;
     const std::string assets = dir.path() + "/assets";
@@ -178,7 +179,8 @@ TEST(PlayCommand, ASceneTimelinePlaysInTheWindowFromItsScenesLoad) {
     const std::string timeline = dir.path() + "/clicks.json";
     std::ofstream(timeline) << R"({"events": [{"time": 0.2, "click": "Canvas/Button"}]})";
     const Spawned s = SpawnTavrel(dir, {"play", "--scene", "Clicks", "--assets", assets, "--size", "320x180", "--seconds", "0.6",
-                                        "--data-dir", dir.path() + "/data", "--input-on", "Clicks:" + timeline},
+                                        "--data-dir", dir.path() + "/data", "--input-on", "Clicks:" + timeline,
+                                        "--press", "Canvas/Button@0.4"},
                                   {"SDL_VIDEODRIVER=offscreen"}, {});
     EXPECT_EQ(s.status, app::kRunClean) << s.err;
     EXPECT_NE(s.err.find("playing in a window (offscreen)"), std::string::npos) << s.err;
@@ -187,6 +189,8 @@ TEST(PlayCommand, ASceneTimelinePlaysInTheWindowFromItsScenesLoad) {
     ASSERT_NE(playing, std::string::npos) << s.out;
     ASSERT_NE(pressed, std::string::npos) << s.out;
     EXPECT_LT(playing, pressed);
+    EXPECT_NE(s.out.find("tavrel: pressed 'Canvas/Button'", pressed + 1), std::string::npos)
+        << "the --press comes as well: " << s.out;
 }
 
 // Without a display the command says so and plays the recorded first start
