@@ -6,5 +6,5 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 cmake --build "$build" --target tavrel_render_tests
-TAVREL_UPDATE_GOLDENS=1 "$build/tavrel_render_tests" --gtest_filter='Golden.*'
+TAVREL_UPDATE_GOLDENS=1 "$build/tavrel_render_tests" --gtest_filter='Golden.*:*/CampaignGolden.*'
 git status --short tests/golden

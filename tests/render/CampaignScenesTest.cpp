@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "CampaignPlay.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderExtract.h"
@@ -20,20 +21,24 @@ std::set<std::tuple<int, int, int>> Colours(const platform::RenderSnapshot& s) {
     return out;
 }
 
-TEST(CampaignScenes, LevelsDrawTheirFloorWallsAndPropsInDistinctMaterials) {
-    for (const char* level : {"CellBlock", "Yard", "SecurityWing"}) {
-        SCOPED_TRACE(level);
-        testsupport::TestWorld w;
-        std::vector<platform::LoadProblem> problems;
-        ASSERT_TRUE(platform::SceneLoading::LoadNow(level, platform::LoadMode::Replace, &problems));
-        w.Frame();
-        platform::RenderExtractor ex;
-        platform::RenderSnapshot s;
-        ex.Extract(w.engine(), 640, 360, s);
-        EXPECT_GE(s.draws.size(), 6u);
-        EXPECT_GE(Colours(s).size(), 3u) << "floor, walls and props differ";
-    }
+// Every level Main's SceneHandler lists.
+class CampaignLevelScene : public testing::TestWithParam<rendertest::CampaignLevel> {};
+
+TEST_P(CampaignLevelScene, DrawsItsFloorWallsAndPropsInDistinctMaterials) {
+    testsupport::TestWorld w;
+    std::vector<platform::LoadProblem> problems;
+    ASSERT_TRUE(platform::SceneLoading::LoadNow(GetParam().scene, platform::LoadMode::Replace, &problems));
+    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    w.Frame();
+    platform::RenderExtractor ex;
+    platform::RenderSnapshot s;
+    ex.Extract(w.engine(), 640, 360, s);
+    EXPECT_GE(s.draws.size(), 6u);
+    EXPECT_GE(Colours(s).size(), 3u) << "floor, walls and props differ";
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevelScene, testing::ValuesIn(rendertest::CampaignLevels()),
+                         rendertest::LevelName);
 
 TEST(CampaignScenes, ThePlayerIsACapsuleWithAFacingMarkerInFrontOfIt) {
     testsupport::TestWorld w;

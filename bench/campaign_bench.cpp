@@ -1,0 +1,168 @@
+// The campaign played headless: each level of Main's SceneHandler that has a
+// win timeline, from a save at its activity index until the mission complete
+// panel, in frames of 1/60 s on one core; then all of them in turn. Reported
+// per level: the simulated seconds of play (from the level's load), the wall
+// time they took, the speed-up, the slowest and the mean frame, and the heap
+// allocations of the steady frames (after the first second of play). The
+// time before the level has loaded (Main, the cover, the level scene) is
+// reported apart as load_ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "CampaignPlay.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLoadCapFrames = 60 * 30;   // Main and the level are up well before this
+constexpr int kPlayCapFrames = 60 * 300;  // no level is longer than five minutes
+constexpr long long kWarmUpFrames = 60;   // the first second of play is not steady
+
+struct PlayFigures {
+    double loadSeconds = 0.0;  // wall time until the level scene has loaded
+    double simSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double slowestFrame = 0.0;
+    long long frames = 0;
+    long long steadyFrames = 0;
+    long long steadyAllocations = 0;
+    long long allocatingFrames = 0;  // steady frames with at least one allocation
+
+    void Add(const PlayFigures& o) {
+        loadSeconds += o.loadSeconds;
+        simSeconds += o.simSeconds;
+        wallSeconds += o.wallSeconds;
+        slowestFrame = std::max(slowestFrame, o.slowestFrame);
+        frames += o.frames;
+        steadyFrames += o.steadyFrames;
+        steadyAllocations += o.steadyAllocations;
+        allocatingFrames += o.allocatingFrames;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Plays one level to its mission complete panel; false with `error` when it
+// does not get there.
+bool PlayLevel(const bench::CampaignLevel& level, PlayFigures& f, std::string& error) {
+    platform::Log::Enabled(false);
+    bench::LevelRun run;
+    const Clock::time_point loadStart = Clock::now();
+    bool ok = run.Start(level, 1280, 720, error);
+    for (int i = 0; ok && !run.LevelLoaded() && i < kLoadCapFrames; ++i) run.Step(kFrame);
+    f.loadSeconds = Since(loadStart);
+    if (ok && !run.LevelLoaded()) {
+        error = level.scene + " did not load within " + std::to_string(kLoadCapFrames / 60) + " s";
+        ok = false;
+    }
+    while (ok && !run.Complete() && f.frames < kPlayCapFrames) {
+        const std::size_t allocsBefore = bench::AllocationCount();
+        const Clock::time_point t = Clock::now();
+        run.Step(kFrame);
+        const double took = Since(t);
+        const std::size_t allocs = bench::AllocationCount() - allocsBefore;
+        f.wallSeconds += took;
+        f.slowestFrame = std::max(f.slowestFrame, took);
+        ++f.frames;
+        if (f.frames > kWarmUpFrames) {
+            ++f.steadyFrames;
+            f.steadyAllocations += static_cast<long long>(allocs);
+            if (allocs > 0) ++f.allocatingFrames;
+        }
+    }
+    f.simSeconds = static_cast<double>(f.frames) * kFrame;
+    if (ok && !run.Complete()) {
+        error = level.scene + ": no mission complete panel within " + std::to_string(kPlayCapFrames / 60) + " s";
+        ok = false;
+    }
+    if (ok && run.FailedClicks() > 0) {
+        error = level.scene + ": " + std::to_string(run.FailedClicks()) + " interface presses of the timeline found no button";
+        ok = false;
+    }
+    platform::Log::Enabled(true);
+    return ok;
+}
+
+void Report(benchmark::State& state, const PlayFigures& f, int runs) {
+    const double n = std::max(1, runs);
+    state.counters["sim_s"] = f.simSeconds / n;
+    state.counters["wall_ms"] = f.wallSeconds * 1000.0 / n;
+    state.counters["speedup"] = f.wallSeconds > 0.0 ? f.simSeconds / f.wallSeconds : 0.0;
+    state.counters["max_frame_ms"] = f.slowestFrame * 1000.0;
+    state.counters["mean_frame_us"] = f.frames > 0 ? f.wallSeconds * 1e6 / static_cast<double>(f.frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        f.steadyFrames > 0 ? static_cast<double>(f.steadyAllocations) / static_cast<double>(f.steadyFrames) : 0.0;
+    state.counters["alloc_frames"] = static_cast<double>(f.allocatingFrames) / n;
+    state.counters["load_ms"] = f.loadSeconds * 1000.0 / n;
+}
+
+// The reported time of an iteration is its play only (manual time).
+void BM_CampaignLevel(benchmark::State& state, const bench::CampaignLevel& level) {
+    if (level.winTimeline.empty()) {
+        state.SkipWithError(("no win timeline (assets/input/" + level.scene + "Win.json)").c_str());
+        return;
+    }
+    PlayFigures all;
+    int runs = 0;
+    for (auto _ : state) {
+        PlayFigures f;
+        std::string error;
+        if (!PlayLevel(level, f, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(f.wallSeconds);
+        all.Add(f);
+        ++runs;
+    }
+    Report(state, all, runs);
+}
+
+// Every level with a win timeline, one after the other (each from its own save).
+void BM_CampaignTotal(benchmark::State& state, const std::vector<bench::CampaignLevel>& levels) {
+    PlayFigures all;
+    int runs = 0;
+    for (auto _ : state) {
+        PlayFigures campaign;
+        for (const bench::CampaignLevel& level : levels) {
+            PlayFigures f;
+            std::string error;
+            if (!PlayLevel(level, f, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            campaign.Add(f);
+        }
+        state.SetIterationTime(campaign.wallSeconds);
+        all.Add(campaign);
+        ++runs;
+    }
+    Report(state, all, runs);
+    state.counters["levels"] = static_cast<double>(levels.size());
+}
+
+// Registered from the scene's list before the benchmarks run.
+[[maybe_unused]] const bool kRegistered = [] {
+    std::vector<bench::CampaignLevel> playable;
+    for (const bench::CampaignLevel& level : bench::CampaignLevels()) {
+        if (!level.winTimeline.empty()) playable.push_back(level);
+        benchmark::RegisterBenchmark(("BM_CampaignLevel/" + level.scene).c_str(), BM_CampaignLevel, level)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    if (!playable.empty())
+        benchmark::RegisterBenchmark("BM_CampaignTotal", BM_CampaignTotal, playable)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
