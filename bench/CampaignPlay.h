@@ -114,8 +114,7 @@ public:
         if (!game::SaveLoadData::SaveData(save)) return Fail(error, "cannot write the save");
         loadedHook_ = engine_->SceneLoaded().Add([this](platform::Scene* scene, platform::LoadMode) {
             if (!scene || scene->GetName() != level_.scene || levelLoaded_) return;
-            levelLoaded_ = true;
-            if (timeline_) timeline_->Install(*engine_);
+            levelLoaded_ = true;  // installed between frames, as the run command does
         });
         std::vector<platform::LoadProblem> problems;
         if (!platform::SceneLoading::LoadNow("Main", platform::LoadMode::Replace, &problems))
@@ -124,7 +123,13 @@ public:
     }
 
     // One frame (a hand-written timeline presses its own clicks in it).
-    void Step(double seconds) { engine_->Step(seconds); }
+    void Step(double seconds) {
+        engine_->Step(seconds);
+        if (levelLoaded_ && timeline_ && !installed_) {
+            timeline_->Install(*engine_);
+            installed_ = true;
+        }
+    }
 
     bool LevelLoaded() const { return levelLoaded_; }
     // The mission complete panel is up.
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<platform::Engine> engine_;
     std::size_t loadedHook_ = 0;
     bool levelLoaded_ = false;
+    bool installed_ = false;
 };
 
 }  // namespace bench

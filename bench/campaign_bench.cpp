@@ -28,6 +28,7 @@ struct PlayFigures {
     double simSeconds = 0.0;
     double wallSeconds = 0.0;
     double slowestFrame = 0.0;
+    double slowestAt = 0.0;  // seconds of play when the slowest frame began
     long long frames = 0;
     long long steadyFrames = 0;
     long long steadyAllocations = 0;
@@ -37,7 +38,10 @@ struct PlayFigures {
         loadSeconds += o.loadSeconds;
         simSeconds += o.simSeconds;
         wallSeconds += o.wallSeconds;
-        slowestFrame = std::max(slowestFrame, o.slowestFrame);
+        if (o.slowestFrame > slowestFrame) {
+            slowestFrame = o.slowestFrame;
+            slowestAt = o.slowestAt;
+        }
         frames += o.frames;
         steadyFrames += o.steadyFrames;
         steadyAllocations += o.steadyAllocations;
@@ -68,7 +72,10 @@ bool PlayLevel(const bench::CampaignLevel& level, PlayFigures& f, std::string& e
         const double took = Since(t);
         const std::size_t allocs = bench::AllocationCount() - allocsBefore;
         f.wallSeconds += took;
-        f.slowestFrame = std::max(f.slowestFrame, took);
+        if (took > f.slowestFrame) {
+            f.slowestFrame = took;
+            f.slowestAt = static_cast<double>(f.frames) * kFrame;
+        }
         ++f.frames;
         if (f.frames > kWarmUpFrames) {
             ++f.steadyFrames;
@@ -95,6 +102,7 @@ void Report(benchmark::State& state, const PlayFigures& f, int runs) {
     state.counters["wall_ms"] = f.wallSeconds * 1000.0 / n;
     state.counters["speedup"] = f.wallSeconds > 0.0 ? f.simSeconds / f.wallSeconds : 0.0;
     state.counters["max_frame_ms"] = f.slowestFrame * 1000.0;
+    state.counters["max_frame_at_s"] = f.slowestAt;
     state.counters["mean_frame_us"] = f.frames > 0 ? f.wallSeconds * 1e6 / static_cast<double>(f.frames) : 0.0;
     state.counters["allocs_per_frame"] =
         f.steadyFrames > 0 ? static_cast<double>(f.steadyAllocations) / static_cast<double>(f.steadyFrames) : 0.0;

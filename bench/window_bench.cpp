@@ -22,6 +22,7 @@
 #include "platform/render/gles/GlesRenderer.h"
 #include "platform/render/gles/GlyphAtlasPages.h"
 #include "platform/render/gles/OffscreenGl.h"
+#include "platform/ui/UiPress.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
             Screen screen;
             const auto& build = platform::ProjectSettings::Current().BuildScenes();
             bool ok = screen.Open(error);
+            if (ok) state.SetLabel(platform::gles::DescribeContext());
             if (ok && build.empty()) {
                 error = "the build list is empty";
                 ok = false;
@@ -108,7 +110,6 @@ void BM_StartToMainMenu(benchmark::State& state) {
     state.counters["sim_s"] = simSeconds / n;
     state.counters["first_frame_ms"] = firstFrame * 1000.0 / n;
     state.counters["frames"] = static_cast<double>(frames) / n;
-    state.SetLabel(platform::gles::DescribeContext());
 }
 BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +141,7 @@ void BM_RenderCampaignLevel(benchmark::State& state, const bench::CampaignLevel&
     state.counters["draw_calls"] = screen.renderer.Stats().drawCalls;
     state.counters["draws"] = static_cast<double>(screen.snapshot.draws.size());
     state.counters["ui_items"] = static_cast<double>(screen.snapshot.ui.size());
-    state.SetLabel(level.winTimeline.empty() ? "no win timeline: the level as it opens" : "");
+    state.SetLabel(level.winTimeline.empty() ? "no win timeline: the level as it opens" : platform::gles::DescribeContext());
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

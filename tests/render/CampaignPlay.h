@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct CampaignLevel {
     std::string scene;        // e.g. "Yard"
     std::string winTimeline;  // assets/input/<scene>Win.json; empty when the level has none
 };
+
+// gtest prints a parameter by its scene.
+inline void PrintTo(const CampaignLevel& level, std::ostream* os) { *os << level.scene; }
 
 namespace detail {
 inline void CollectLevels(const platform::Json& objects, std::vector<CampaignLevel>& out) {
@@ -96,8 +100,7 @@ public:
         if (!game::SaveLoadData::SaveData(save)) return testing::AssertionFailure() << "the save was not written";
         hook_ = world_.engine().SceneLoaded().Add([this](platform::Scene* scene, platform::LoadMode) {
             if (!scene || scene->GetName() != level_.scene || loaded_) return;
-            loaded_ = true;
-            if (timeline_) timeline_->Install(world_.engine());
+            loaded_ = true;  // installed between frames, as the run command does
         });
         std::vector<platform::LoadProblem> problems;
         if (!platform::SceneLoading::LoadNow("Main", platform::LoadMode::Replace, &problems)) {
@@ -111,7 +114,13 @@ public:
     }
 
     // One frame (a hand-written timeline presses its own clicks in it).
-    void Frame() { world_.Frame(); }
+    void Frame() {
+        world_.Frame();
+        if (loaded_ && timeline_ && !installed_) {
+            timeline_->Install(world_.engine());
+            installed_ = true;
+        }
+    }
     void Seconds(double seconds) {
         const long long n = static_cast<long long>(seconds / world_.frameTime() + 0.5);
         for (long long i = 0; i < n; ++i) Frame();
@@ -125,6 +134,7 @@ private:
     std::unique_ptr<platform::InputTimeline> timeline_;
     std::size_t hook_ = 0;
     bool loaded_ = false;
+    bool installed_ = false;
     std::vector<std::string> failedClicks_;
 };
 
