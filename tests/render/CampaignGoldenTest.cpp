@@ -113,11 +113,5 @@ TEST_P(CampaignGolden, AFrameOfTheLevelShowsThePlayerWhereThePlayerIsAndMatchesI
 
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignGolden, testing::ValuesIn(CampaignLevels()), LevelName);
 
-TEST(CampaignLevelList, MainListsTheLevels) {
-    const auto levels = CampaignLevels();
-    ASSERT_FALSE(levels.empty()) << "no SceneHandler levels read from Main";
-    for (const auto& l : levels) EXPECT_FALSE(l.scene.empty()) << "level " << l.index << " names no scene";
-}
-
 }  // namespace
 }  // namespace rendertest

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "CampaignPlay.h"
+#include "game/core/SceneHandler.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderExtract.h"
@@ -19,6 +20,23 @@ std::set<std::tuple<int, int, int>> Colours(const platform::RenderSnapshot& s) {
         out.insert({static_cast<int>(d.material.color.r * 100), static_cast<int>(d.material.color.g * 100),
                     static_cast<int>(d.material.color.b * 100)});
     return out;
+}
+
+// The list the campaign's measures and images read from Main's file is the
+// one the loaded SceneHandler holds.
+TEST(CampaignScenes, TheLevelListIsMainsSceneHandlerList) {
+    testsupport::TestWorld w;
+    std::vector<platform::LoadProblem> problems;
+    ASSERT_TRUE(platform::SceneLoading::LoadNow("Main", platform::LoadMode::Replace, &problems));
+    auto* handler = platform::FindFirst<game::SceneHandler>();
+    ASSERT_NE(handler, nullptr);
+    const auto levels = rendertest::CampaignLevels();
+    ASSERT_EQ(levels.size(), handler->Levels.size());
+    ASSERT_FALSE(levels.empty());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].scene, handler->Levels[i].SceneName);
+        EXPECT_EQ(levels[i].index, static_cast<int>(i));
+    }
 }
 
 // Every level Main's SceneHandler lists.
