@@ -5,7 +5,8 @@
 // time they took, the speed-up, the slowest and the mean frame, and the heap
 // allocations of the steady frames (after the first second of play). The
 // time before the level has loaded (Main, the cover, the level scene) is
-// reported apart as load_ms.
+// reported apart as load_ms; p99_frame_us is the frame time 99 % of the
+// frames stay within (the slowest is often a one-off: the completion's save).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct PlayFigures {
     long long steadyFrames = 0;
     long long steadyAllocations = 0;
     long long allocatingFrames = 0;  // steady frames with at least one allocation
+    std::vector<double> frameTimes;  // every frame of play, seconds
 
     void Add(const PlayFigures& o) {
         loadSeconds += o.loadSeconds;
@@ -46,6 +48,15 @@ struct PlayFigures {
         steadyFrames += o.steadyFrames;
         steadyAllocations += o.steadyAllocations;
         allocatingFrames += o.allocatingFrames;
+        frameTimes.insert(frameTimes.end(), o.frameTimes.begin(), o.frameTimes.end());
+    }
+    // The frame time that `share` of the frames stay within.
+    double Percentile(double share) const {
+        if (frameTimes.empty()) return 0.0;
+        std::vector<double> sorted = frameTimes;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+        return sorted[std::min(at, sorted.size() - 1)];
     }
 };
 
@@ -65,6 +76,7 @@ bool PlayLevel(const bench::CampaignLevel& level, PlayFigures& f, std::string& e
         error = level.scene + " did not load within " + std::to_string(kLoadCapFrames / 60) + " s";
         ok = false;
     }
+    f.frameTimes.reserve(kPlayCapFrames);  // no allocation of ours between the frames
     while (ok && !run.Complete() && f.frames < kPlayCapFrames) {
         const std::size_t allocsBefore = bench::AllocationCount();
         const Clock::time_point t = Clock::now();
@@ -72,6 +84,7 @@ bool PlayLevel(const bench::CampaignLevel& level, PlayFigures& f, std::string& e
         const double took = Since(t);
         const std::size_t allocs = bench::AllocationCount() - allocsBefore;
         f.wallSeconds += took;
+        f.frameTimes.push_back(took);
         if (took > f.slowestFrame) {
             f.slowestFrame = took;
             f.slowestAt = static_cast<double>(f.frames) * kFrame;
@@ -103,6 +116,7 @@ void Report(benchmark::State& state, const PlayFigures& f, int runs) {
     state.counters["speedup"] = f.wallSeconds > 0.0 ? f.simSeconds / f.wallSeconds : 0.0;
     state.counters["max_frame_ms"] = f.slowestFrame * 1000.0;
     state.counters["max_frame_at_s"] = f.slowestAt;
+    state.counters["p99_frame_us"] = f.Percentile(0.99) * 1e6;
     state.counters["mean_frame_us"] = f.frames > 0 ? f.wallSeconds * 1e6 / static_cast<double>(f.frames) : 0.0;
     state.counters["allocs_per_frame"] =
         f.steadyFrames > 0 ? static_cast<double>(f.steadyAllocations) / static_cast<double>(f.steadyFrames) : 0.0;
