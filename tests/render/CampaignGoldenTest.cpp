@@ -82,7 +82,8 @@ bool LevelCovered() {
 
 TEST_P(CampaignGolden, AFrameOfTheLevelShowsThePlayerWhereThePlayerIsAndMatchesItsGolden) {
     const CampaignLevel& level = GetParam();
-    if (level.winTimeline.empty()) GTEST_SKIP() << level.scene << " has no win timeline (assets/input/" << level.scene << "Win.json) to play";
+    if (level.winTimeline.empty())
+        GTEST_SKIP() << level.scene << " has no win timeline (assets/input/" << level.scene << "Win.json) to play";
     testsupport::TestWorld world;
     ScreenOf(world, kWidth, kHeight);
     CampaignPlay play(world, level);
@@ -91,8 +92,8 @@ TEST_P(CampaignGolden, AFrameOfTheLevelShowsThePlayerWhereThePlayerIsAndMatchesI
     double at = kEarliest;
     for (; at < kLatest && !(PlayerOnScreen() && !LevelCovered()); at += world.frameTime()) play.Frame();
     const auto player = PlayerOnScreen();
-    ASSERT_TRUE(player && !LevelCovered()) << "the player is not in view between " << kEarliest << " and "
-                                             << kLatest << " s of play";
+    ASSERT_TRUE(player && !LevelCovered())
+        << "the orbit camera does not show the player between " << kEarliest << " and " << kLatest << " s of play";
     std::printf("%s: the frame at %.2f s of play\n", level.scene.c_str(), at);
     EXPECT_TRUE(play.FailedClicks().empty()) << play.FailedClicks().front();
 
