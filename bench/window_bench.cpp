@@ -7,7 +7,8 @@
 //    main menu uncovered. sim_s is what a player waits at 60 frames a second,
 //    the reported time the work it takes on one core;
 //  - the frame time (extract + draw + finish) of each level of Main's
-//    SceneHandler at 1280 x 720, three seconds into its win timeline.
+//    SceneHandler at 1280 x 720, three seconds into its win timeline, and
+//    the extraction's share of it (extract_us) with its heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <string>
 
+#include "AllocCounter.h"
 #include "CampaignPlay.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/render/FontTextLayout.h"
@@ -133,11 +135,23 @@ void BM_RenderCampaignLevel(benchmark::State& state, const bench::CampaignLevel&
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state)
-        if (!screen.Draw(run.engine(), error)) {
-            state.SkipWithError(error.c_str());
+    double extracting = 0.0;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        const Clock::time_point t = Clock::now();
+        screen.extractor.Extract(run.engine(), kWidth, kHeight, screen.snapshot);
+        extracting += Since(t);
+        allocations += bench::AllocationCount() - before;
+        screen.renderer.Render(screen.snapshot);
+        glFinish();
+        if (!screen.renderer.LastError().empty()) {
+            state.SkipWithError(screen.renderer.LastError().c_str());
             return;
         }
+    }
+    state.counters["extract_us"] = extracting * 1e6 / static_cast<double>(state.iterations());
+    state.counters["extract_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = screen.renderer.Stats().drawCalls;
     state.counters["draws"] = static_cast<double>(screen.snapshot.draws.size());
     state.counters["ui_items"] = static_cast<double>(screen.snapshot.ui.size());
