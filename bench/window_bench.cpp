@@ -71,6 +71,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
         std::string error;
         const Clock::time_point start = Clock::now();
         bool shown = false;
+        double took = 0.0;
         {
             bench::ScratchFolder folder;  // a first start
             platform::Engine engine;
@@ -98,10 +99,11 @@ void BM_StartToMainMenu(benchmark::State& state) {
                         !engine.FindSceneObject("LoadingScreen/Screen");
                 ++frames;
             }
+            took = Since(start);  // not the teardown
             simSeconds += engine.UnscaledTime();
             if (ok && !shown) error = "no uncovered main menu within a minute";
         }
-        state.SetIterationTime(Since(start));
+        state.SetIterationTime(took);
         platform::Log::Enabled(true);
         if (!shown) {
             state.SkipWithError(error.c_str());
@@ -155,7 +157,8 @@ void BM_RenderCampaignLevel(benchmark::State& state, const bench::CampaignLevel&
     state.counters["draw_calls"] = screen.renderer.Stats().drawCalls;
     state.counters["draws"] = static_cast<double>(screen.snapshot.draws.size());
     state.counters["ui_items"] = static_cast<double>(screen.snapshot.ui.size());
-    state.SetLabel(level.winTimeline.empty() ? "no win timeline: the level as it opens" : platform::gles::DescribeContext());
+    state.SetLabel(level.winTimeline.empty() ? "no win timeline: the level as it opens"
+                                             : platform::gles::DescribeContext());
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
