@@ -203,15 +203,21 @@ void BM_CampaignTotal(benchmark::State& state, const std::vector<bench::Campaign
 // The campaign as a player goes through it: from a save at the first level,
 // each level's win timeline installed at its load, through every Next press
 // (Main loads again, then the next level) to the last level's mission
-// complete panel. Needs a win timeline for every level of the list.
-void BM_CampaignPlayThrough(benchmark::State& state, const std::vector<bench::CampaignLevel>& levels) {
-    for (const bench::CampaignLevel& level : levels)
-        if (level.winTimeline.empty()) {
-            state.SkipWithError(("no win timeline for " + level.scene + " (assets/input/" + level.scene +
-                                 "Win.json): the campaign stops there")
-                                    .c_str());
-            return;
-        }
+// complete panel. While some levels have no win timeline yet, the longest
+// run of listed levels that all have one is played (the label names it).
+void BM_CampaignPlayThrough(benchmark::State& state, const std::vector<bench::CampaignLevel>& listed) {
+    std::vector<bench::CampaignLevel> levels, run;
+    for (const bench::CampaignLevel& level : listed) {
+        if (level.winTimeline.empty()) run.clear();
+        else run.push_back(level);
+        if (run.size() > levels.size()) levels = run;
+    }
+    if (levels.empty()) {
+        state.SkipWithError("no level has a win timeline");
+        return;
+    }
+    state.SetLabel(levels.size() == listed.size() ? "the whole campaign"
+                                                  : levels.front().scene + " to " + levels.back().scene + " only");
     PlayFigures all;
     int runs = 0;
     for (auto _ : state) {
