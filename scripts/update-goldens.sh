@@ -5,6 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
-cmake --build "$build" --target tavrel_render_tests
-TAVREL_UPDATE_GOLDENS=1 "$build/tavrel_render_tests" --gtest_filter='Golden.*'
+cmake --build "$build" --target tavrel_render_tests -j 2
+TAVREL_UPDATE_GOLDENS=1 "$build/tavrel_render_tests" --gtest_filter='Golden.*:*/CampaignGolden.*'
 git status --short tests/golden

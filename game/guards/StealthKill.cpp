@@ -55,9 +55,13 @@ void StealthKill::CheckForStealthExcution(platform::Transform* Target) {
     if (!button) return;
     button->GetSceneObject().SetActive(true);
     offered_ = platform::Ref<platform::Transform>(Target);
+    // Asked every physics step while in the zone: the action (it reads
+    // offered_) is set once, and again only when something else changed the
+    // button's listeners. Setting it allocates.
+    if (listening_.Get() == button && button->onClick.RuntimeCount() == 1) return;
     button->onClick.RemoveAllListeners();
-    // Captures only `this`: replacing the action every physics step allocates nothing.
     button->onClick.AddListener([this] { ExecuteOffered(); });
+    listening_ = platform::Ref<platform::Button>(button);
 }
 
 void StealthKill::CancelAssignEvents() {
@@ -66,6 +70,7 @@ void StealthKill::CancelAssignEvents() {
     if (!button) return;
     button->GetSceneObject().SetActive(false);
     button->onClick.RemoveAllListeners();
+    listening_ = {};
 }
 
 void StealthKill::ExecuteOffered() { Excute(offered_.Get()); }

@@ -9,6 +9,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
+#include "platform/ui/Button.h"
 
 namespace game {
 
@@ -43,6 +44,7 @@ private:
     UIManager* Hud();
     platform::Routine ControlRoutine();
     platform::Ref<platform::Transform> offered_;
+    platform::Ref<platform::Button> listening_;  // the button holding the action
 };
 
 }  // namespace game

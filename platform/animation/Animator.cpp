@@ -132,6 +132,8 @@ void Animator::Bind() {
 
 // ------------------------------------------------------------------ parameters
 
+bool Animator::Warned(int id) const { return std::find(warned_.begin(), warned_.end(), id) != warned_.end(); }
+
 void Animator::WarnOnce(int id, const std::string& text) const {
     if (std::find(warned_.begin(), warned_.end(), id) != warned_.end()) return;
     warned_.push_back(id);
@@ -151,14 +153,15 @@ int Animator::ParamIndex(int id, const std::string* name, ParamType type, const 
         return "with id " + std::to_string(id);
     };
     if (index < 0) {
-        WarnOnce(id, std::string(op) + ": parameter " + label() + " does not exist");
+        if (!Warned(id)) WarnOnce(id, std::string(op) + ": parameter " + label() + " does not exist");
         return -1;
     }
     const ParamType actual = bound_->Parameters()[static_cast<std::size_t>(index)].type;
     const bool readsTriggerAsBool = type == ParamType::Bool && actual == ParamType::Trigger && op[0] == 'G';
     if (actual != type && !readsTriggerAsBool) {
-        WarnOnce(id, std::string(op) + ": parameter " + label() + " is a " + ParamTypeName(actual) + ", not a " +
-                         ParamTypeName(type));
+        if (!Warned(id))  // a component may ask every frame: the text only once
+            WarnOnce(id, std::string(op) + ": parameter " + label() + " is a " + ParamTypeName(actual) + ", not a " +
+                             ParamTypeName(type));
         return -1;
     }
     return index;

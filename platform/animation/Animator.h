@@ -226,6 +226,8 @@ private:
     int ParamIndex(int id, const std::string* name, AnimatorParamKind type, const char* op) const;
     void SetBoolAt(int index, bool value);
     void SetFloatAt(int index, float value, float dampTime, float deltaTime);
+    // Whether `id` was warned about (the text of a warning is built only when not).
+    bool Warned(int id) const;
     void WarnOnce(int id, const std::string& text) const;
     int ResolveLayer(int stateHash, int layer, const char* op) const;
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <tuple>
 
+#include "CampaignPlay.h"
+#include "game/core/SceneHandler.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderExtract.h"
@@ -20,20 +22,41 @@ std::set<std::tuple<int, int, int>> Colours(const platform::RenderSnapshot& s) {
     return out;
 }
 
-TEST(CampaignScenes, LevelsDrawTheirFloorWallsAndPropsInDistinctMaterials) {
-    for (const char* level : {"CellBlock", "Yard", "SecurityWing"}) {
-        SCOPED_TRACE(level);
-        testsupport::TestWorld w;
-        std::vector<platform::LoadProblem> problems;
-        ASSERT_TRUE(platform::SceneLoading::LoadNow(level, platform::LoadMode::Replace, &problems));
-        w.Frame();
-        platform::RenderExtractor ex;
-        platform::RenderSnapshot s;
-        ex.Extract(w.engine(), 640, 360, s);
-        EXPECT_GE(s.draws.size(), 6u);
-        EXPECT_GE(Colours(s).size(), 3u) << "floor, walls and props differ";
+// The list the campaign's measures and images read from Main's file is the
+// one the loaded SceneHandler holds.
+TEST(CampaignScenes, TheLevelListIsMainsSceneHandlerList) {
+    testsupport::TestWorld w;
+    std::vector<platform::LoadProblem> problems;
+    ASSERT_TRUE(platform::SceneLoading::LoadNow("Main", platform::LoadMode::Replace, &problems));
+    auto* handler = platform::FindFirst<game::SceneHandler>();
+    ASSERT_NE(handler, nullptr);
+    const auto levels = rendertest::CampaignLevels();
+    ASSERT_EQ(levels.size(), handler->Levels.size());
+    ASSERT_FALSE(levels.empty());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].scene, handler->Levels[i].SceneName);
+        EXPECT_EQ(levels[i].index, static_cast<int>(i));
     }
 }
+
+// Every level Main's SceneHandler lists.
+class CampaignLevelScene : public testing::TestWithParam<rendertest::CampaignLevel> {};
+
+TEST_P(CampaignLevelScene, DrawsItsFloorWallsAndPropsInDistinctMaterials) {
+    testsupport::TestWorld w;
+    std::vector<platform::LoadProblem> problems;
+    ASSERT_TRUE(platform::SceneLoading::LoadNow(GetParam().scene, platform::LoadMode::Replace, &problems));
+    for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+    w.Frame();
+    platform::RenderExtractor ex;
+    platform::RenderSnapshot s;
+    ex.Extract(w.engine(), 640, 360, s);
+    EXPECT_GE(s.draws.size(), 6u);
+    EXPECT_GE(Colours(s).size(), 3u) << "floor, walls and props differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignLevelScene, testing::ValuesIn(rendertest::CampaignLevels()),
+                         rendertest::LevelName);
 
 TEST(CampaignScenes, ThePlayerIsACapsuleWithAFacingMarkerInFrontOfIt) {
     testsupport::TestWorld w;

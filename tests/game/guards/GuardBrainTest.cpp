@@ -155,6 +155,19 @@ TEST_F(Takedown, StandingInTheZoneOffersNothingCrouchingOffersTheButtonLeavingWi
     EXPECT_FALSE(button->GetSceneObject().ActiveSelf());
 }
 
+TEST_F(Takedown, StayingInTheZoneKeepsOneActionOnTheButtonAndAClearedButtonGetsItBack) {
+    StepBehind();
+    player->SetBool("Crouch", true);
+    world.Frames(30);
+    ASSERT_TRUE(button->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(button->onClick.RuntimeCount(), 1u);
+    button->onClick.RemoveAllListeners();  // something else took the button meanwhile
+    world.Frames(3);
+    EXPECT_EQ(button->onClick.RuntimeCount(), 1u);
+    button->onClick.Invoke();
+    EXPECT_TRUE(health->IsDead);
+}
+
 TEST_F(Takedown, PressingAlignsBothPlaysThePairStopsAndKillsTheGuardAndItsDeathEventFollowsFiveSecondsLater) {
     int deaths = 0;
     health->OnDead.AddListener([&] { ++deaths; });
