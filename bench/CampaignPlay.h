@@ -23,51 +23,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputTimeline.h"
 #include "platform/os/Device.h"
+#include "tests/support/CampaignLevels.h"
 
 namespace bench {
 
-struct CampaignLevel {
-    int index = 0;            // the activity index: its place in the SceneHandler's list
-    std::string scene;        // e.g. "Yard"
-    std::string winTimeline;  // assets/input/<scene>Win.json; empty when the level has none
-};
-
-namespace detail {
-inline void CollectLevels(const platform::Json& objects, std::vector<CampaignLevel>& out) {
-    if (!objects.is_array()) return;
-    for (const auto& o : objects) {
-        if (!o.is_object()) continue;
-        if (o.contains("components") && o["components"].is_array())
-            for (const auto& c : o["components"])
-                if (c.is_object() && c.value("type", "") == "SceneHandler" && c.contains("Levels") &&
-                    c["Levels"].is_array())
-                    for (const auto& l : c["Levels"]) {
-                        CampaignLevel level;
-                        level.index = static_cast<int>(out.size());
-                        level.scene = l.is_object() ? l.value("SceneName", "") : "";
-                        out.push_back(level);
-                    }
-        if (o.contains("children")) CollectLevels(o["children"], out);
-    }
-}
-}  // namespace detail
-
-// The levels of Main's SceneHandler in activity order (empty when the scene
-// file cannot be read).
-inline std::vector<CampaignLevel> CampaignLevels() {
-    std::vector<CampaignLevel> levels;
-    std::ifstream in(platform::Assets::Root() + "/scenes/Main.scene.json");
-    if (!in) return levels;
-    const platform::Json doc = platform::Json::parse(in, nullptr, false);
-    if (!doc.is_object() || !doc.contains("objects")) return levels;
-    detail::CollectLevels(doc["objects"], levels);
-    for (CampaignLevel& l : levels) {
-        const std::string win = platform::Assets::Root() + "/input/" + l.scene + "Win.json";
-        std::error_code ec;
-        if (!l.scene.empty() && std::filesystem::exists(win, ec)) l.winTimeline = win;
-    }
-    return levels;
-}
+using CampaignLevel = testsupport::CampaignLevel;
+using testsupport::CampaignLevels;
 
 // A fresh folder under /tmp, removed with its contents.
 class ScratchFolder {

@@ -10,61 +10,20 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/RunSession.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/FileRead.h"
 #include "ConsoleFiles.h"
+#include "support/CampaignLevels.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using testsupport::TempDir;
 
-struct Level {
-    std::string scene;
-    int index = 0;
-    int cash = 0;
-    bool last = false;
-};
-
-nlohmann::json SceneJson(const std::string& name) {
-    std::string text;
-    const std::string path = std::string(TAVREL_SOURCE_DIR) + "/assets/scenes/" + name + ".scene.json";
-    if (platform::ReadRegularFile(path, 1 << 24, text)) return {};
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-// Calls `visit` on every component of every object of a scene file.
-template <typename F>
-void EachComponent(const nlohmann::json& objects, F&& visit) {
-    if (!objects.is_array()) return;
-    for (const auto& o : objects) {
-        if (o.contains("components"))
-            for (const auto& c : o["components"]) visit(c);
-        if (o.contains("children")) EachComponent(o["children"], visit);
-    }
-}
-
-// The levels of Main's list, with the reward and last mark of each level's activity.
-std::vector<Level> CampaignLevels() {
-    std::vector<Level> levels;
-    EachComponent(SceneJson("Main")["objects"], [&](const nlohmann::json& c) {
-        if (c.value("type", "") != "SceneHandler") return;
-        for (const auto& l : c["Levels"]) levels.push_back({l.value("SceneName", ""), l.value("LevelIndex", 0), 0, false});
-    });
-    for (Level& level : levels) {
-        EachComponent(SceneJson(level.scene)["objects"], [&](const nlohmann::json& c) {
-            if (c.value("type", "") != "Activity") return;
-            level.cash += c.value("Cash", 0);
-            level.last = level.last || c.value("IsLast", false);
-        });
-    }
-    return levels;
-}
+using Level = testsupport::CampaignLevel;
 
 using Console = apptest::ConsoleFiles;
 
@@ -84,10 +43,10 @@ Saved ReadSave(const std::string& dataDir) {
 }  // namespace
 
 TEST(Campaign, PlaysFromTheSplashThroughEveryLevelToTheEnd) {
-    const std::vector<Level> levels = CampaignLevels();
+    const std::vector<Level> levels = testsupport::CampaignLevels();
     ASSERT_GE(levels.size(), 5u);
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        EXPECT_EQ(levels[i].index, static_cast<int>(i)) << levels[i].scene;
+        EXPECT_FALSE(levels[i].winTimeline.empty()) << levels[i].scene << " has a winning timeline";
         EXPECT_GT(levels[i].cash, 0) << levels[i].scene << " rewards coins";
         EXPECT_EQ(levels[i].last, i + 1 == levels.size()) << levels[i].scene << ": only the last level ends the campaign";
     }
@@ -104,8 +63,7 @@ TEST(Campaign, PlaysFromTheSplashThroughEveryLevelToTheEnd) {
                        "Canvas/LanguagePanel/DoneButton@13.5",     "Canvas/TutorialPanel/PlayButton@14.5",
                        "Canvas/TutorialPanel/StartButton@16.5"};
     for (const Level& level : levels)
-        options.inputOn.push_back(level.scene + ":" + std::string(TAVREL_SOURCE_DIR) + "/assets/input/" + level.scene +
-                                  "Win.json");
+        options.inputOn.push_back(level.scene + ":" + level.winTimeline);
     Console console;
     app::RunSession session(options, console.Streams());
     ASSERT_TRUE(session.SetUp()) << Console::Read(console.err);

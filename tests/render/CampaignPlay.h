@@ -14,6 +14,7 @@
 
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Assets.h"
+#include "support/CampaignLevels.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneLoading.h"
 #include "platform/input/InputTimeline.h"
@@ -22,50 +23,8 @@
 
 namespace rendertest {
 
-struct CampaignLevel {
-    int index = 0;            // the activity index: its place in the list
-    std::string scene;        // e.g. "Yard"
-    std::string winTimeline;  // assets/input/<scene>Win.json; empty when the level has none
-};
-
-// gtest prints a parameter by its scene.
-inline void PrintTo(const CampaignLevel& level, std::ostream* os) { *os << level.scene; }
-
-namespace detail {
-inline void CollectLevels(const platform::Json& objects, std::vector<CampaignLevel>& out) {
-    if (!objects.is_array()) return;
-    for (const auto& o : objects) {
-        if (!o.is_object()) continue;
-        if (o.contains("components") && o["components"].is_array())
-            for (const auto& c : o["components"])
-                if (c.is_object() && c.value("type", "") == "SceneHandler" && c.contains("Levels") &&
-                    c["Levels"].is_array())
-                    for (const auto& l : c["Levels"]) {
-                        CampaignLevel level;
-                        level.index = static_cast<int>(out.size());
-                        level.scene = l.is_object() ? l.value("SceneName", "") : "";
-                        out.push_back(level);
-                    }
-        if (o.contains("children")) CollectLevels(o["children"], out);
-    }
-}
-}  // namespace detail
-
-// In activity order; empty when Main cannot be read.
-inline std::vector<CampaignLevel> CampaignLevels() {
-    std::vector<CampaignLevel> levels;
-    std::ifstream in(platform::Assets::Root() + "/scenes/Main.scene.json");
-    if (!in) return levels;
-    const platform::Json doc = platform::Json::parse(in, nullptr, false);
-    if (!doc.is_object() || !doc.contains("objects")) return levels;
-    detail::CollectLevels(doc["objects"], levels);
-    for (CampaignLevel& l : levels) {
-        const std::string win = platform::Assets::Root() + "/input/" + l.scene + "Win.json";
-        std::error_code ec;
-        if (!l.scene.empty() && std::filesystem::exists(win, ec)) l.winTimeline = win;
-    }
-    return levels;
-}
+using CampaignLevel = testsupport::CampaignLevel;
+using testsupport::CampaignLevels;
 
 // For test names: the scene name (letters and digits only).
 inline std::string LevelName(const testing::TestParamInfo<CampaignLevel>& info) {
