@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ads/banner/HideBannerHandler.h"
+#include "ads/core/AddIds.h"
 #include "ads/networks/LevelPlayAdsManager.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoading.h"
@@ -55,11 +56,15 @@ protected:
         }
         return true;
     }
-    bool BannerUp() const { return levelPlay.Layout(ads::LevelPlayAdsManager::kBannerUnit).exists; }
-    bool BannerLoaded() const {
-        const auto layout = levelPlay.Layout(ads::LevelPlayAdsManager::kBannerUnit);
-        return layout.exists && layout.loaded;
+    // The top banner of whichever network the settings chose for banners
+    // (the remote ad-ids file may change it).
+    MediationSdkSim::BannerLayout Banner() const {
+        const auto levelPlayBanner = levelPlay.Layout(ads::LevelPlayAdsManager::kBannerUnit);
+        return levelPlayBanner.exists ? levelPlayBanner : max.Layout(ads::AddIds::AppLovinBannerId.Get());
     }
+    bool BannerUp() const { return Banner().exists; }
+    bool BannerLoaded() const { return Banner().loaded; }
+    bool LevelPlayBannerUp() const { return levelPlay.Layout(ads::LevelPlayAdsManager::kBannerUnit).exists; }
     bool AnyFullScreenAd() const { return levelPlay.IsShowingFullScreen() || max.IsShowingFullScreen(); }
     static Vector2 CentreOf(const std::string& path) { return ObjectAt(path).GetComponent<UiRect>()->WorldRect().Center(); }
     // A point just inside the top edge of a button, where a banner band above it would reach first.
@@ -146,10 +151,14 @@ TEST_F(BannerHiding, TheTutorialShowsOverTheMenuThenHideButtonsCostAnAdAndBringT
     ASSERT_TRUE(PlayUntil([this] { return BannerLoaded(); }, 5.0));
     world.Frame();
     ASSERT_TRUE(Shown(kHideButton));
-    EXPECT_EQ(button.sizeAdjust, (Vector2{960.0f, 150.0f})) << "a phone's banner, 320 x 50, times 3";
+    EXPECT_FLOAT_EQ(button.sizeAdjust.x, 3.0f * static_cast<float>(Banner().size.width)) << "the banner's width times 3";
+    EXPECT_FLOAT_EQ(button.sizeAdjust.y, 150.0f) << "a phone banner's 50 times 3";
+    EXPECT_EQ(button.pivot, (Vector2{0.5f, 1.0f}));
     const ads::HideBannerHandler& handler = *ads::HideBannerHandler::Instance();
-    EXPECT_TRUE(handler.bannerContainers[0].IsSet);
-    EXPECT_TRUE(handler.bannerContainers[0].IsLevelPlayBanner);
+    const ads::BannerPrompts& slot = handler.bannerContainers[0];
+    EXPECT_TRUE(slot.IsSet);
+    EXPECT_EQ(slot.IsLevelPlayBanner, LevelPlayBannerUp());
+    EXPECT_EQ(slot.bannerId, LevelPlayBannerUp() ? std::string() : ads::AddIds::AppLovinBannerId.Get());
 
     // Tapping it hides the banner at the price of an interstitial; the banner
     // returns 60 s (and half a second) later.
@@ -160,7 +169,7 @@ TEST_F(BannerHiding, TheTutorialShowsOverTheMenuThenHideButtonsCostAnAdAndBringT
     EXPECT_FALSE(BannerUp());
     EXPECT_FALSE(Shown(kHideButton));
     world.Frame();
-    EXPECT_TRUE(levelPlay.IsShowingFullScreen()) << "the interstitial it costs";
+    EXPECT_TRUE(AnyFullScreenAd()) << "the interstitial it costs";
     world.Seconds(60.2 - (world.engine().UnscaledTime() - hideTap));
     EXPECT_FALSE(BannerUp());
     ASSERT_TRUE(PlayUntil([this] { return BannerUp(); }, 1.0));
