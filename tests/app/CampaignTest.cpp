@@ -14,7 +14,6 @@
 #include "game/core/SaveLoadData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/storage/FileRead.h"
 #include "ConsoleFiles.h"
 #include "support/CampaignLevels.h"
 #include "support/TestWorld.h"
@@ -32,10 +31,9 @@ struct Saved {
     int coins = -1;
 };
 
-Saved ReadSave(const std::string& dataDir) {
-    platform::Bytes bytes;
-    if (platform::ReadRegularFile(dataDir + "/Tavrel.Data", game::SaveLoadData::kMaxFileBytes, bytes)) return {};
-    auto data = game::GameData::Deserialize(bytes);
+// The save as the game reads it (the run's engine is the current one).
+Saved ReadSave() {
+    auto data = game::SaveLoadData::LoadData();
     if (!data) return {};
     return {data->Activity, data->m_PlayerData ? data->m_PlayerData->PlayerCoins : 0};
 }
@@ -72,12 +70,12 @@ TEST(Campaign, PlaysFromTheSplashThroughEveryLevelToTheEnd) {
     std::vector<Saved> atLevelStart;
     std::vector<std::string> levelsLoaded;
     session.engine()->SceneLoaded().Add([&](platform::Scene* scene, platform::LoadMode mode) {
-        if (mode == platform::LoadMode::Replace && scene->GetName() == "Main") atLevelStart.push_back(ReadSave(options.dataDir));
+        if (mode == platform::LoadMode::Replace && scene->GetName() == "Main") atLevelStart.push_back(ReadSave());
         if (mode == platform::LoadMode::Additive) levelsLoaded.push_back(scene->GetName());
     });
     session.Loop();
     session.Finish();
-    const Saved end = ReadSave(options.dataDir);
+    const Saved end = ReadSave();
     const int status = session.Teardown();
     const std::string out = Console::Read(console.out), err = Console::Read(console.err);
 

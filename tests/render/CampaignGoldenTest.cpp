@@ -17,8 +17,6 @@
 #include "platform/camera/OrbitCamera.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/FontTextLayout.h"
-#include "platform/render/gles/GlyphAtlasPages.h"
 
 namespace rendertest {
 namespace {
@@ -97,14 +95,8 @@ TEST_P(CampaignGolden, AFrameOfTheLevelShowsThePlayerWhereThePlayerIsAndMatchesI
     std::printf("%s: the frame at %.2f s of play\n", level.scene.c_str(), at);
     EXPECT_TRUE(play.FailedClicks().empty()) << play.FailedClicks().front();
 
-    platform::FontTextLayout text;
-    std::string error;
-    ASSERT_TRUE(text.Open(error)) << error;
-    platform::gles::GlyphAtlasPages pages(text.Atlas());
-    extractor_.SetTextLayout(&text);
-    platform::gles::GlesRenderer renderer;
-    renderer.SetGlyphAtlasSource(&pages);
-    const auto image = Draw(world, renderer);
+    const auto image = DrawWithText(world);
+    ASSERT_GT(image.width, 0);
 
     const auto [x, y] = *player;
     EXPECT_TRUE(OrangeNear(image, x, y, 2)) << "no orange of the player's body around " << x << "," << y;

@@ -9,8 +9,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Transform.h"
 #include "platform/localization/Localization.h"
-#include "platform/render/FontTextLayout.h"
-#include "platform/render/gles/GlyphAtlasPages.h"
 
 namespace rendertest {
 namespace {
@@ -95,14 +93,8 @@ TEST_F(Golden, APanelInArabic) {
     ASSERT_TRUE(platform::Localization::SetLanguage("Arabic"));
     world.Load(LanguagePanel());
     world.Frame();
-    platform::FontTextLayout text;
-    std::string error;
-    ASSERT_TRUE(text.Open(error)) << error;
-    platform::gles::GlyphAtlasPages pages(text.Atlas());
-    extractor_.SetTextLayout(&text);
-    platform::gles::GlesRenderer renderer;
-    renderer.SetGlyphAtlasSource(&pages);
-    const auto image = Draw(world, renderer);
+    const auto image = DrawWithText(world);
+    ASSERT_GT(image.width, 0);
     ASSERT_GT(snapshot_.runs.size(), 0u) << "the texts were laid out as glyphs";
     // The line is right-aligned: its ink lies in the right half of the panel.
     int leftInk = 0, rightInk = 0;

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "platform/os/Device.h"
+#include "platform/render/FontTextLayout.h"
 #include "platform/render/RenderExtract.h"
+#include "platform/render/gles/GlyphAtlasPages.h"
 #include "platform/render/gles/GlesRenderer.h"
 #include "platform/render/gles/ImageFile.h"
 #include "platform/render/gles/OffscreenGl.h"
@@ -45,6 +47,24 @@ protected:
         image.width = context_->Width();
         image.height = context_->Height();
         context_->ReadPixels(image.rgba);
+        return image;
+    }
+
+    // Draw with the texts laid out by the fonts and drawn from their glyph
+    // atlas, as the window and screenshots draw them; empty on a font failure.
+    platform::gles::ImagePixels DrawWithText(testsupport::TestWorld& world) {
+        platform::FontTextLayout text;
+        std::string error;
+        if (!text.Open(error)) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        platform::gles::GlyphAtlasPages pages(text.Atlas());
+        extractor_.SetTextLayout(&text);
+        platform::gles::GlesRenderer renderer;
+        renderer.SetGlyphAtlasSource(&pages);
+        platform::gles::ImagePixels image = Draw(world, renderer);
+        extractor_.SetTextLayout(nullptr);  // the layout ends here
         return image;
     }
 
